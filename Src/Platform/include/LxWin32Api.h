@@ -1,0 +1,2 @@
+// Win32 functions, structures and constants; included by <windows.h>.
+#pragma once

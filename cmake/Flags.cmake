@@ -1,0 +1,22 @@
+# Flags for our own code. Third-party headers are included as SYSTEM so their
+# warnings stay theirs.
+set(HALCYRA_WARNINGS -Wall -Wextra)
+
+# Float step sequences must match their single-precision definition.
+set(HALCYRA_CXX_FLAGS -ffp-contract=off)
+
+# The program's narrow texts are CP932 at run time, as on the original system.
+set(HALCYRA_CHARSET_FLAGS -fexec-charset=CP932)
+
+if(HALCYRA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# halcyra_target_flags(<target> [CHARSET])
+function(halcyra_target_flags target)
+  target_compile_options(${target} PRIVATE ${HALCYRA_WARNINGS} ${HALCYRA_CXX_FLAGS})
+  if("CHARSET" IN_LIST ARGN)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${HALCYRA_CHARSET_FLAGS}>)
+  endif()
+endfunction()
