@@ -8,6 +8,12 @@ set(HALCYRA_CXX_FLAGS -ffp-contract=off)
 # The program's narrow texts are CP932 at run time, as on the original system.
 set(HALCYRA_CHARSET_FLAGS -fexec-charset=CP932)
 
+if(HALCYRA_FUZZ)
+  # Coverage for libFuzzer everywhere; the fuzz targets add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(HALCYRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -16,7 +22,8 @@ endif()
 # halcyra_target_flags(<target> [CHARSET])
 function(halcyra_target_flags target)
   target_compile_options(${target} PRIVATE ${HALCYRA_WARNINGS} ${HALCYRA_CXX_FLAGS})
-  if("CHARSET" IN_LIST ARGN)
+  # clang knows only UTF-8 as execution charset; its builds (fuzzing) keep UTF-8 texts.
+  if("CHARSET" IN_LIST ARGN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${HALCYRA_CHARSET_FLAGS}>)
   endif()
 endfunction()
