@@ -1,0 +1,38 @@
+// Owns the running scene and switches to a requested one at the start of a frame.
+#pragma once
+
+#include "SceneBase.h"
+
+class SceneManager
+{
+public:
+    static SceneManager& GetInstance();
+
+    SceneManager() = default;
+    // Deletes the current scene and one still waiting to be adopted.
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    // Takes ownership of a newly built scene; it becomes current at the next Frame.
+    // A request not yet adopted is deleted when another replaces it. Null leaves
+    // the manager without a scene from the next frame on.
+    void ChangeScene(SceneBase* scene);
+
+    // Adopts a requested scene (deleting the current one), then runs the current
+    // scene's frame.
+    void Frame();
+
+    SceneBase* GetCurrentScene() const { return m_pCurrentScene; }
+    SceneBase* GetNextScene() const { return m_pNextScene; }
+
+private:
+    SceneBase* m_pCurrentScene = nullptr;
+    SceneBase* m_pNextScene = nullptr;
+};
+
+// The process-wide click latch: turns a held mouse button into one click. Each
+// place that uses it polls its button once a frame; button down and latch clear:
+// act and set the latch; button down and latch set: nothing; button up: clear it.
+// A place that acts only once also clears it in every frame after it acted.
+bool& GetClickLatch();

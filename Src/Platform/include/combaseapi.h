@@ -1,0 +1,3 @@
+// COM start-up; declared by <windows.h>.
+#pragma once
+#include <windows.h>

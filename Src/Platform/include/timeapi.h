@@ -1,0 +1,3 @@
+// Timer functions; declared by <windows.h>.
+#pragma once
+#include <windows.h>
