@@ -1,0 +1,173 @@
+#include "LxStandardShader.h"
+
+#include "LxDirect3D.h"
+#include "LxMesh.h"
+#include "LxModel.h"
+#include "g_LxStandardShader_PS.h"
+#include "g_LxStandardShader_VS.h"
+
+using DirectX::SimpleMath::Matrix;
+
+namespace {
+
+template <class T>
+void SafeRelease(T*& p)
+{
+    if (p) {
+        p->Release();
+        p = nullptr;
+    }
+}
+
+// The 36-byte mesh vertex.
+const D3D11_INPUT_ELEMENT_DESC MeshLayout[] = {
+    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 20, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 32, D3D11_INPUT_PER_VERTEX_DATA, 0},
+};
+
+ID3D11ShaderResourceView* ViewOf(const std::shared_ptr<LxTexture>& texture)
+{
+    return texture ? texture->SRV : nullptr;
+}
+
+} // namespace
+
+LxStandardShader::~LxStandardShader()
+{
+    Release();
+}
+
+bool LxStandardShader::Init()
+{
+    // Made for an empty object; anything an earlier Init left would leak.
+    Release();
+
+    if (!LxDirect3D::GetInstance().GetDevice())
+        return false;
+
+    if (FAILED(LxDirect3D::GetInstance().GetDevice()->CreateVertexShader(
+            g_LxStandardShader_VS, sizeof(g_LxStandardShader_VS), nullptr, &vertexShader))) {
+        vertexShader = nullptr;
+        Release();
+        return false;
+    }
+    if (FAILED(LxDirect3D::GetInstance().GetDevice()->CreateInputLayout(
+            MeshLayout, 4, g_LxStandardShader_VS, sizeof(g_LxStandardShader_VS), &inputLayout))) {
+        inputLayout = nullptr;
+        Release();
+        return false;
+    }
+    if (FAILED(LxDirect3D::GetInstance().GetDevice()->CreatePixelShader(
+            g_LxStandardShader_PS, sizeof(g_LxStandardShader_PS), nullptr, &pixelShader))) {
+        pixelShader = nullptr;
+        Release();
+        return false;
+    }
+
+    objectCB.Create(nullptr);
+    materialCB.Create(nullptr);
+    return true;
+}
+
+void LxStandardShader::Release()
+{
+    SafeRelease(vertexShader);
+    SafeRelease(pixelShader);
+    SafeRelease(inputLayout);
+    objectCB.Release();
+    materialCB.Release();
+}
+
+void LxStandardShader::SetToDevice()
+{
+    ID3D11DeviceContext* context = LxDirect3D::GetInstance().GetDeviceContext();
+    if (!context)
+        return;
+    context->VSSetShader(vertexShader, nullptr, 0);
+    context->IASetInputLayout(inputLayout);
+    context->PSSetShader(pixelShader, nullptr, 0);
+    ID3D11Buffer* object = objectCB.GetBuffer();
+    context->VSSetConstantBuffers(0, 1, &object);
+    context->PSSetConstantBuffers(0, 1, &object);
+    ID3D11Buffer* material = materialCB.GetBuffer();
+    context->VSSetConstantBuffers(1, 1, &material);
+    context->PSSetConstantBuffers(1, 1, &material);
+}
+
+void LxStandardShader::DrawModel(LxModel* model, float alpha, const std::vector<Matrix>* nodeMatrices)
+{
+    Draw(model, ColorRule::Faded, alpha, nodeMatrices);
+}
+
+void LxStandardShader::DrawModelPlain(LxModel* model, const std::vector<Matrix>* nodeMatrices)
+{
+    Draw(model, ColorRule::Plain, 1.0f, nodeMatrices);
+}
+
+void LxStandardShader::DrawModelDamage(LxModel* model, float /*alpha*/, const std::vector<Matrix>* nodeMatrices)
+{
+    Draw(model, ColorRule::Damage, 1.0f, nodeMatrices);
+}
+
+void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const std::vector<Matrix>* nodeMatrices)
+{
+    if (!model)
+        return;
+    // Without its programs the shader has nothing to draw with, and its
+    // blocks have nothing to upload to.
+    if (!IsReady())
+        return;
+    ID3D11DeviceContext* context = LxDirect3D::GetInstance().GetDeviceContext();
+    if (!context)
+        return;
+
+    const size_t materialCount = model->Materials.size();
+    for (size_t i = 0; i < model->Nodes.size(); ++i) {
+        const LxModel::Node& node = model->Nodes[i];
+        if (!node.Mesh)
+            continue;
+        LxMesh& mesh = *node.Mesh;
+        mesh.SetToDevice();
+
+        const Matrix& nodeMatrix =
+            (nodeMatrices && i < nodeMatrices->size()) ? (*nodeMatrices)[i] : node.Transform;
+        objectCB.Work().g_mW = nodeMatrix * objectTransform;
+        objectCB.WriteWorkData();
+
+        for (size_t j = 0; j < mesh.Subsets.size(); ++j) {
+            const LxMeshSubset& subset = mesh.Subsets[j];
+            if (subset.FaceCount == 0)
+                continue;
+            if (subset.MaterialNo != -1) {
+                // An index the loader would never give must not reach the material list.
+                if (subset.MaterialNo < -1 || static_cast<size_t>(subset.MaterialNo) >= materialCount)
+                    continue;
+                const LxMaterial& source = model->Materials[static_cast<size_t>(subset.MaterialNo)];
+                Material& target = materialCB.Work().g_Material;
+                switch (rule) {
+                case ColorRule::Faded:
+                    target.BaseColor = source.BaseColor;
+                    target.BaseColor.w = source.BaseColor.w * alpha;
+                    break;
+                case ColorRule::Plain:
+                    target.BaseColor = source.BaseColor;
+                    break;
+                case ColorRule::Damage:
+                    target.BaseColor = DirectX::SimpleMath::Vector4(0.7f, 0.0f, 0.0f, source.BaseColor.w * 0.7f);
+                    break;
+                }
+                target.Emissive = source.Emissive;
+                target.Metallic = source.Metallic;
+                target.Roughness = source.Roughness;
+                materialCB.WriteWorkData();
+
+                ID3D11ShaderResourceView* views[3] = {
+                    ViewOf(source.BaseColorTex), ViewOf(source.EmissiveTex), ViewOf(source.MetallicRoughnessTex)};
+                context->PSSetShaderResources(0, 3, views);
+            }
+            mesh.DrawSubset(static_cast<int>(j));
+        }
+    }
+}
