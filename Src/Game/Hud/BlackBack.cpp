@@ -1,0 +1,10 @@
+#include "Hud/BlackBack.h"
+
+#include "TextureCache.h"
+
+BlackBack::BlackBack()
+{
+    texture = TextureCache::GetInstance().GetTexture("Data/Texture/BlackBack.png");
+}
+
+void BlackBack::Draw() {}

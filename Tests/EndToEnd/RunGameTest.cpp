@@ -1,0 +1,198 @@
+// The real executable, started as a script would start it: headless, driven by
+// the test environment variables of the platform layer, judged by its exit
+// status, its messages and a captured frame.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+struct GameRun {
+    int exitStatus = -1;  // -1: did not exit normally
+    std::string errors;   // what it wrote to stderr
+};
+
+// Starts the game in the working directory (the build directory, where Data/
+// is) with the environment of the test plus `extra`; stops it after a minute.
+GameRun RunGame(const std::map<std::string, std::string>& extra)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "HALCYRA_TEST_", 13) != 0)
+            env.emplace_back(*e);
+    for (const auto& [name, value] : extra)
+        env.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const std::string errPath =
+        (std::filesystem::temp_directory_path() / ("halcyra-e2e-" + std::to_string(getpid()) + ".err")).string();
+    GameRun run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0)
+            dup2(fd, STDERR_FILENO);
+        char* argv[] = {const_cast<char*>(HALCYRA_EXE), nullptr};
+        execve(HALCYRA_EXE, argv, envp.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        return run;
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
+        if (waited > 60000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the game did not end";
+            break;
+        }
+        usleep(20000);
+    }
+    if (WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    std::ifstream in(errPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.errors = text.str();
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+// The lines of the run's stderr that are message boxes ("caption: text").
+std::vector<std::string> MessageLines(const std::string& errors)
+{
+    const std::string captions[] = {Utf8(u8"エラー: "), Utf8(u8"Direct3D初期化失敗: "), Utf8(u8"サウンド初期化失敗: ")};
+    std::vector<std::string> lines;
+    std::istringstream in(errors);
+    std::string line;
+    while (std::getline(in, line))
+        for (const std::string& c : captions)
+            if (line.rfind(c, 0) == 0)
+                lines.push_back(line);
+    return lines;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Image Load(const std::string& path)
+{
+    Image image;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
+    if (pixels) {
+        image.rgba.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
+        stbi_image_free(pixels);
+    }
+    return image;
+}
+
+TEST(RunGameTest, TheTitleComesUpAndEscEndsTheGameWithStatusZero)
+{
+    const std::string shot = "screenshots/end-to-end-title.png";
+    std::filesystem::create_directories("screenshots");
+    std::filesystem::remove(shot);
+
+    const GameRun run = RunGame({{"HALCYRA_TEST_VIRTUAL_CLOCK", "1"},
+                             {"HALCYRA_TEST_ESC_AFTER_FRAMES", "90"},
+                             {"HALCYRA_TEST_CAPTURE_FRAME", "80"},
+                             {"HALCYRA_TEST_CAPTURE_PATH", shot}});
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_TRUE(MessageLines(run.errors).empty()) << run.errors;
+
+    // Frame 80 is past the fade-in: the title picture at twice its size, with
+    // the prompt somewhere in its box below the centre.
+    const Image frame = Load(shot);
+    const Image picture = Load("Data/Texture/Title.bmp");
+    ASSERT_EQ(frame.width, 1280);
+    ASSERT_EQ(frame.height, 720);
+    ASSERT_EQ(picture.width, 640);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const unsigned char* a = frame.At(x, y);
+            const unsigned char* b = picture.At(x / 2, y / 2);
+            if (std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2)
+                continue;
+            const bool inPrompt = std::abs(x - 640) <= 290 && std::abs(y - 560) <= 45;
+            ++(inPrompt ? inside : outside);
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 5000) << "the prompt should show";
+}
+
+// A click fades the title out to white; the title after it runs on until Esc.
+TEST(RunGameTest, AClickOnTheTitleFadesToWhiteAndTheGameRunsOn)
+{
+    const std::string shot = "screenshots/end-to-end-title-closing.png";
+    std::filesystem::create_directories("screenshots");
+    std::filesystem::remove(shot);
+
+    // The closing fade is opaque from about 75 to 94 frames after the click.
+    const GameRun run = RunGame({{"HALCYRA_TEST_VIRTUAL_CLOCK", "1"},
+                                 {"HALCYRA_TEST_INPUT", "f20:down:LBUTTON;f25:up:LBUTTON"},
+                                 {"HALCYRA_TEST_ESC_AFTER_FRAMES", "200"},
+                                 {"HALCYRA_TEST_CAPTURE_FRAME", "105"},
+                                 {"HALCYRA_TEST_CAPTURE_PATH", shot}});
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    const Image frame = Load(shot);
+    ASSERT_EQ(frame.width, 1280);
+    int notWhite = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const unsigned char* p = frame.At(x, y);
+            notWhite += std::min({p[0], p[1], p[2]}) < 253;
+        }
+    EXPECT_EQ(notWhite, 0);
+}
+
+TEST(RunGameTest, AStartUpFailureShowsOneMessageAndEndsWithStatusOne)
+{
+    struct Case {
+        const char* variable;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"HALCYRA_TEST_FAIL_WINDOW", Utf8(u8"エラー: ウィンドウ作成に失敗")},
+        {"HALCYRA_TEST_FAIL_DEVICE", Utf8(u8"Direct3D初期化失敗: Direct3D11デバイス作成失敗")},
+        {"HALCYRA_TEST_FAIL_AUDIO", Utf8(u8"サウンド初期化失敗: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        // Esc after a while, so that a failure the game missed ends the run too.
+        const GameRun run = RunGame({{"HALCYRA_TEST_VIRTUAL_CLOCK", "1"},
+                                 {"HALCYRA_TEST_ESC_AFTER_FRAMES", "30"},
+                                 {c.variable, "1"}});
+        EXPECT_EQ(run.exitStatus, 1) << run.errors;
+        EXPECT_EQ(MessageLines(run.errors), std::vector<std::string>{c.message}) << run.errors;
+    }
+}
+
+} // namespace
