@@ -1,0 +1,89 @@
+// Test runs of the real executable (see Testing/D3D11Hooks.h): a forced device
+// failure and a capture of one presented frame, chosen by environment variables.
+#include "D3D11Internal.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace lxd3d {
+
+void CapturePresentedFrame(IDXGISwapChain* swapChain);
+
+namespace {
+
+struct CaptureSettings {
+    uint64_t frame = 0;  // 0: no capture
+    std::string path;
+    uint64_t presents = 0;
+};
+
+CaptureSettings& Capture()
+{
+    static CaptureSettings settings;
+    return settings;
+}
+
+const char* Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+// Read before main, so the first device creation already sees it.
+struct LoadAtStart {
+    LoadAtStart() { lxtest::D3D11ReloadTestEnvironment(); }
+} g_loadAtStart;
+
+} // namespace
+
+void CapturePresentedFrame(IDXGISwapChain* swapChain)
+{
+    CaptureSettings& c = Capture();
+    ++c.presents;
+    if (c.frame == 0 || c.presents != c.frame)
+        return;
+    std::vector<uint8_t> rgba;
+    UINT width = 0, height = 0;
+    if (!lxtest::D3D11ReadBackBuffer(swapChain, rgba, &width, &height) ||
+        !stbi_write_png(c.path.c_str(), static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
+                        static_cast<int>(width * 4))) {
+        std::fprintf(stderr, "HALCYRA_TEST_CAPTURE_PATH: cannot write %s\n", c.path.c_str());
+        return;
+    }
+}
+
+} // namespace lxd3d
+
+namespace lxtest {
+
+void D3D11ReloadTestEnvironment()
+{
+    using namespace lxd3d;
+    if (const char* v = Env("HALCYRA_TEST_FAIL_DEVICE"); v && std::strcmp(v, "0") != 0)
+        D3D11FailCall(D3D11Fail::Device, E_FAIL, 0, UINT_MAX);
+
+    CaptureSettings& c = Capture();
+    c = {};
+    const char* frame = Env("HALCYRA_TEST_CAPTURE_FRAME");
+    const char* path = Env("HALCYRA_TEST_CAPTURE_PATH");
+    if (frame && path) {
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(frame, &end, 10);
+        if (*end == '\0' && n > 0) {
+            c.frame = n;
+            c.path = path;
+        } else {
+            std::fprintf(stderr, "HALCYRA_TEST_CAPTURE_FRAME: not a frame number: %s\n", frame);
+        }
+    }
+}
+
+} // namespace lxtest
