@@ -1,0 +1,28 @@
+// Image textures by file path, loaded once per run and shared. The cache owns
+// them until exit; a path whose file failed to load keeps its empty texture
+// and is not tried again.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "LxTexture.h"
+
+class TextureCache
+{
+public:
+    static TextureCache& GetInstance();
+
+    // Never null. Keys match byte for byte: "Cloud.png" and "cloud.png" are two.
+    LxTexture* GetTexture(std::string path);
+
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+private:
+    TextureCache() = default;
+    ~TextureCache();
+
+    std::map<std::string, std::unique_ptr<LxTexture>> m_textures;
+};
