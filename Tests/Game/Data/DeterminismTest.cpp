@@ -1,0 +1,82 @@
+// The generator, run again into a fresh folder, writes the same tree byte for
+// byte as the build did.
+#include "DataTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace datatest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Relative path -> bytes of every file under root, but the build's stamp.
+std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& root)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().filename() == ".generated")
+            continue;
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(ReadFileBytes(entry.path().string(), bytes)) << entry.path();
+        files[fs::relative(entry.path(), root).generic_string()] = std::move(bytes);
+    }
+    return files;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "halcyra-data-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            fs::remove_all(path, ec);
+    }
+};
+
+TEST(DataDeterminism, GeneratingAgainWritesTheSameBytes)
+{
+    const fs::path build = BuildDir();
+    const fs::path generator = build / "Tools" / "AssetGen" / "AssetGen";
+    ASSERT_TRUE(fs::is_regular_file(generator)) << generator << " (set HALCYRA_BUILD_DIR to the build folder)";
+    ASSERT_TRUE(fs::is_directory(build / "Data"));
+
+    TempDir temp;
+    ASSERT_FALSE(temp.path.empty());
+    const fs::path out = temp.path / "Data";
+    const std::string command = "'" + generator.string() + "' '" + out.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const auto built = Tree(build / "Data");
+    const auto again = Tree(out);
+    ASSERT_FALSE(again.empty());
+    for (const auto& [name, bytes] : again) {
+        auto other = built.find(name);
+        if (other == built.end()) {
+            ADD_FAILURE() << name << " is written now but not by the build";
+            continue;
+        }
+        EXPECT_TRUE(bytes == other->second) << name << " differs";
+    }
+    // Files a former generator left in the build folder are not the generator's doing.
+    for (const auto& entry : built)
+        if (!again.contains(entry.first))
+            std::printf("note: %s in the build's Data/ is no longer generated\n", entry.first.c_str());
+}
+
+} // namespace
+} // namespace datatest
