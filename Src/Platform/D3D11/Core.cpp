@@ -527,6 +527,19 @@ void Core::PrepareClear()
     gl_.rasterId = GLState::kUnknown;
 }
 
+// Software rasterisers filter anisotropically by brute force: the game's
+// repeated ground texture alone costs seconds a frame on llvmpipe. There the
+// anisotropic filter is plain trilinear filtering, which is all the frame
+// budget allows.
+bool IsSoftwareRasteriser()
+{
+    static const bool software = [] {
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "swrast"));
+    }();
+    return software;
+}
+
 void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d)
 {
     const unsigned f = static_cast<unsigned>(d.Filter);
@@ -547,6 +560,7 @@ void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d)
     glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, d.BorderColor);
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46) {
         float aniso = anisotropic ? static_cast<float>(d.MaxAnisotropy < 1 ? 1 : (d.MaxAnisotropy > 16 ? 16 : d.MaxAnisotropy)) : 1.0f;
+        if (IsSoftwareRasteriser()) aniso = 1.0f;
         glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
     }
     if (f & 0x80) {

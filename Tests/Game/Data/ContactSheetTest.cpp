@@ -249,24 +249,6 @@ TEST(ContactSheet, EveryModelRendersWithTheStandardShader)
     LxShaderManager& shaders = LxShaderManager::GetInstance();
     ASSERT_TRUE(shaders.standardShader.IsReady());
     SetPlayLight(shaders);
-    // Linear filtering instead of the device's anisotropic default, which costs
-    // llvmpipe seconds a frame on the ground's tiled, single-level texture; the
-    // pictures are for shapes and colours.
-    ID3D11DeviceContext* context = LxDirect3D::GetInstance().GetDeviceContext();
-    ID3D11SamplerState* standing = nullptr;
-    context->PSGetSamplers(0, 1, &standing);
-    Ref<ID3D11SamplerState> linear{LxDirect3D::GetInstance().CreateSamplerState(1, 1, 0, false)};
-    context->PSSetSamplers(0, 1, &linear.p);
-    struct PutBack {
-        ID3D11DeviceContext* context;
-        ID3D11SamplerState* sampler;
-        ~PutBack()
-        {
-            context->PSSetSamplers(0, 1, &sampler);
-            if (sampler)
-                sampler->Release();
-        }
-    } putBack{context, standing};
 
     const std::filesystem::path folder = std::filesystem::path(BuildDir()) / "contact-sheet";
     std::filesystem::create_directories(folder);

@@ -2,6 +2,10 @@
 // OpenGL does not give by itself.
 #include "D3D11TestSupport.h"
 
+#include <epoxy/gl.h>
+
+#include <string>
+
 namespace {
 
 using Drawing = D3D11Fixture;
@@ -318,7 +322,21 @@ TEST_F(Drawing, AnisotropicDefaultSamplerOfTheGameSamplesSingleLevelTextures)
     Draw(kTexturedScreen, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
     EXPECT_GT(Pixel(4, 4)[0], 128);  // mostly red, not the black of an incomplete texture
     EXPECT_GT(Pixel(27, 27)[2], 128);
+    const std::vector<uint8_t> anisotropic = Pixels();
     sampler->Release();
+
+    // On a software rasteriser anisotropy falls back to trilinear filtering:
+    // the same pixels as the linear filter, without its cost or its blur.
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer.find("llvmpipe") != std::string::npos) {
+        sd.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+        ASSERT_EQ(device->CreateSamplerState(&sd, &sampler), S_OK);
+        context->PSSetSamplers(0, 1, &sampler);
+        Clear(0, 0, 0, 0, 1.0f);
+        Draw(kTexturedScreen, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+        EXPECT_EQ(Pixels(), anisotropic);
+        sampler->Release();
+    }
     srv->Release();
 }
 
