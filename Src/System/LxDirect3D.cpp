@@ -1,19 +1,7 @@
 #include "LxDirect3D.h"
+#include "LxSafeRelease.h"
 
 #include <cfloat>
-
-namespace {
-
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
-
-} // namespace
 
 LxDirect3D& LxDirect3D::GetInstance()
 {
@@ -138,7 +126,7 @@ bool LxDirect3D::Init(HWND hWnd, int width, int height, bool isDebug, std::strin
         ID3D11BlendState* blend = CreateBlendState(1);
         const FLOAT blendFactor[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
         m_context->OMSetBlendState(blend, blendFactor, 0xFFFFFFFF);
-        SafeRelease(blend);
+        LxSafeRelease(blend);
     }
     for (UINT slot = 0; slot < 2; ++slot) {
         ID3D11SamplerState* sampler = CreateSamplerState(2, 4, static_cast<int>(slot), false);
@@ -146,17 +134,17 @@ bool LxDirect3D::Init(HWND hWnd, int width, int height, bool isDebug, std::strin
         m_context->PSSetSamplers(slot, 1, &sampler);
         m_context->GSSetSamplers(slot, 1, &sampler);
         m_context->CSSetSamplers(slot, 1, &sampler);
-        SafeRelease(sampler);
+        LxSafeRelease(sampler);
     }
     {
         ID3D11RasterizerState* raster = CreateRasterizerState(D3D11_CULL_BACK, D3D11_FILL_SOLID, true, false);
         m_context->RSSetState(raster);
-        SafeRelease(raster);
+        LxSafeRelease(raster);
     }
     {
         ID3D11DepthStencilState* depth = CreateDepthStencilState(true, true);
         m_context->OMSetDepthStencilState(depth, 0);
-        SafeRelease(depth);
+        LxSafeRelease(depth);
     }
 
     // 14. The 1x1 opaque white texture that stands in for missing material textures.
@@ -187,10 +175,10 @@ void LxDirect3D::Release()
     m_zBuffer.reset();
     m_whiteTex.reset();
 
-    SafeRelease(m_swapChain);
-    SafeRelease(m_factory);
-    SafeRelease(m_context);
-    SafeRelease(m_device);
+    LxSafeRelease(m_swapChain);
+    LxSafeRelease(m_factory);
+    LxSafeRelease(m_context);
+    LxSafeRelease(m_device);
 }
 
 ID3D11BlendState* LxDirect3D::CreateBlendState(int mode)

@@ -1,17 +1,9 @@
 #include "LxTexture.h"
 
 #include "LxDirect3D.h"
+#include "LxSafeRelease.h"
 
 namespace {
-
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 // View formats of a texture bound as a depth-stencil target.
 DXGI_FORMAT DepthSrvFormat(DXGI_FORMAT format)
@@ -43,9 +35,9 @@ LxTexture::~LxTexture()
 
 void LxTexture::Release()
 {
-    SafeRelease(SRV);
-    SafeRelease(RTV);
-    SafeRelease(DSV);
+    LxSafeRelease(SRV);
+    LxSafeRelease(RTV);
+    LxSafeRelease(DSV);
     FilePath.clear();
 }
 

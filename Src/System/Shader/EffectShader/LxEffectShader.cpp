@@ -3,17 +3,9 @@
 #include "LxDirect3D.h"
 #include "g_LxEffectShader_PS.h"
 #include "g_LxEffectShader_VS.h"
+#include "LxSafeRelease.h"
 
 namespace {
-
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 const D3D11_INPUT_ELEMENT_DESC EffectLayout[] = {
     {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
@@ -60,9 +52,9 @@ bool LxEffectShader::Init()
 
 void LxEffectShader::Release()
 {
-    SafeRelease(vertexShader);
-    SafeRelease(pixelShader);
-    SafeRelease(inputLayout);
+    LxSafeRelease(vertexShader);
+    LxSafeRelease(pixelShader);
+    LxSafeRelease(inputLayout);
     perObjectCB.Release();
 }
 

@@ -6,19 +6,11 @@
 #include "g_LxSpriteShader_PS.h"
 #include "g_LxSpriteShader_VS.h"
 #include "LxTexture.h"
+#include "LxSafeRelease.h"
 
 using DirectX::SimpleMath::Matrix;
 
 namespace {
-
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 const D3D11_INPUT_ELEMENT_DESC SpriteLayout[] = {
     {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
@@ -72,18 +64,18 @@ bool LxSpriteShader::Init()
 
 void LxSpriteShader::Release()
 {
-    SafeRelease(vertexShader);
-    SafeRelease(pixelShader);
-    SafeRelease(inputLayout);
+    LxSafeRelease(vertexShader);
+    LxSafeRelease(pixelShader);
+    LxSafeRelease(inputLayout);
     spriteCB.Release();
     projectionCB.Release();
-    SafeRelease(depthOffState);
-    SafeRelease(rasterState);
-    SafeRelease(pointSampler);
-    SafeRelease(linearSampler);
-    SafeRelease(savedDepthState);
-    SafeRelease(savedRasterState);
-    SafeRelease(savedSampler);
+    LxSafeRelease(depthOffState);
+    LxSafeRelease(rasterState);
+    LxSafeRelease(pointSampler);
+    LxSafeRelease(linearSampler);
+    LxSafeRelease(savedDepthState);
+    LxSafeRelease(savedRasterState);
+    LxSafeRelease(savedSampler);
     spriteBatch.reset();
 }
 
@@ -212,7 +204,7 @@ void LxSpriteShader::End()
         context->RSSetState(savedRasterState);
         context->PSSetSamplers(0, 1, &savedSampler);
     }
-    SafeRelease(savedDepthState);
-    SafeRelease(savedRasterState);
-    SafeRelease(savedSampler);
+    LxSafeRelease(savedDepthState);
+    LxSafeRelease(savedRasterState);
+    LxSafeRelease(savedSampler);
 }

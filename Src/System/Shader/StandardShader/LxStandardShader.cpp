@@ -5,19 +5,11 @@
 #include "LxModel.h"
 #include "g_LxStandardShader_PS.h"
 #include "g_LxStandardShader_VS.h"
+#include "LxSafeRelease.h"
 
 using DirectX::SimpleMath::Matrix;
 
 namespace {
-
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 // The 36-byte mesh vertex.
 const D3D11_INPUT_ELEMENT_DESC MeshLayout[] = {
@@ -73,9 +65,9 @@ bool LxStandardShader::Init()
 
 void LxStandardShader::Release()
 {
-    SafeRelease(vertexShader);
-    SafeRelease(pixelShader);
-    SafeRelease(inputLayout);
+    LxSafeRelease(vertexShader);
+    LxSafeRelease(pixelShader);
+    LxSafeRelease(inputLayout);
     objectCB.Release();
     materialCB.Release();
 }
