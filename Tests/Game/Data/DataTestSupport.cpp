@@ -1,5 +1,7 @@
 #include "DataTestSupport.h"
 
+#include "Support/HiddenWindow.h"
+
 #include <windows.h>
 #include <d3d11.h>
 
@@ -36,18 +38,7 @@ namespace {
 
 HWND HiddenWindow()
 {
-    static HWND hwnd = [] {
-        WNDCLASSEXW wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"DataTestWindow";
-        RegisterClassExW(&wc);
-        // No WS_VISIBLE: nothing is shown, the device draws offscreen.
-        return CreateWindowExW(0, L"DataTestWindow", L"Data test", WS_OVERLAPPEDWINDOW, 0, 0, ScreenWidth,
-                               ScreenHeight, nullptr, nullptr, wc.hInstance, nullptr);
-    }();
-    return hwnd;
+    return testsupport::HiddenWindow(ScreenWidth, ScreenHeight);
 }
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

@@ -1,5 +1,7 @@
 #include "D3DTestSupport.h"
 
+#include "Support/HiddenWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,17 +10,7 @@ namespace d3dtest {
 
 HWND TestWindow()
 {
-    static HWND hwnd = [] {
-        WNDCLASSEXW wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"D3DTestWindow";
-        RegisterClassExW(&wc);
-        return CreateWindowExW(0, L"D3DTestWindow", L"D3D test", WS_OVERLAPPEDWINDOW, 0, 0, Width, Height,
-                               nullptr, nullptr, wc.hInstance, nullptr);
-    }();
-    return hwnd;
+    return testsupport::HiddenWindow(Width, Height);
 }
 
 LxDirect3D& ReadyDevice()

@@ -1,5 +1,7 @@
 #include "ShaderTestSupport.h"
 
+#include "Support/HiddenWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,17 +14,7 @@ namespace {
 
 HWND TestWindow()
 {
-    static HWND hwnd = [] {
-        WNDCLASSEXW wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ShaderTestWindow";
-        RegisterClassExW(&wc);
-        return CreateWindowExW(0, L"ShaderTestWindow", L"Shader test", WS_OVERLAPPEDWINDOW, 0, 0, Width, Height,
-                               nullptr, nullptr, wc.hInstance, nullptr);
-    }();
-    return hwnd;
+    return testsupport::HiddenWindow(Width, Height);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "LxDirect3D.h"
 
+#include "Support/HiddenWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,17 +23,7 @@ namespace texdevice
 
     inline HWND Window()
     {
-        static HWND hwnd = [] {
-            WNDCLASSEXW wc = {};
-            wc.cbSize = sizeof(wc);
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = L"LxTexTestWindow";
-            RegisterClassExW(&wc);
-            return CreateWindowExW(0, L"LxTexTestWindow", L"texture test", WS_OVERLAPPEDWINDOW, 0, 0, Width, Height,
-                                   nullptr, nullptr, wc.hInstance, nullptr);
-        }();
-        return hwnd;
+        return testsupport::HiddenWindow(Width, Height);
     }
 
     inline LxDirect3D& Ready()
