@@ -33,6 +33,16 @@ void SceneManager::Frame()
         m_pCurrentScene->Frame();
 }
 
+void SceneManager::AdoptSceneForTest(SceneBase* scene)
+{
+    if (m_pNextScene && m_pNextScene != m_pCurrentScene && m_pNextScene != scene)
+        delete m_pNextScene;
+    if (m_pCurrentScene != scene)
+        delete m_pCurrentScene;
+    m_pCurrentScene = scene;
+    m_pNextScene = scene;
+}
+
 bool& GetClickLatch()
 {
     static bool latch = false;

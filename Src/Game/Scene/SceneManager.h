@@ -23,6 +23,12 @@ public:
     // scene's frame.
     void Frame();
 
+    // Tests only: takes ownership of scene and makes it the current one at
+    // once, without running a frame (code that reaches the play scene through
+    // the current scene can then run against a scene built by the test). The
+    // scene it replaces, and a request not yet adopted, are deleted.
+    void AdoptSceneForTest(SceneBase* scene);
+
     SceneBase* GetCurrentScene() const { return m_pCurrentScene; }
     SceneBase* GetNextScene() const { return m_pNextScene; }
 

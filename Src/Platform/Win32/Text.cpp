@@ -4,6 +4,7 @@
 #include "Win32Internal.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
@@ -110,6 +111,11 @@ void WriteDebugText(const std::string& utf8)
         g_debugText += utf8;
         return;
     }
+    // As on a desktop where no debugger listens: the text goes nowhere unless
+    // asked for. The time display alone writes a line every frame.
+    const char* wanted = std::getenv("HALCYRA_DEBUG_OUTPUT");
+    if (!wanted || std::strcmp(wanted, "1") != 0)
+        return;
     fputs(utf8.c_str(), stderr);
     fflush(stderr);
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -108,12 +109,26 @@ TEST_F(TextTest, MessageBoxConvertsCp932AndWritesToStderrWithoutDisplay)
     EXPECT_EQ(lxtest::TakeMessageBoxes().at(0).type, static_cast<UINT>(MB_ICONERROR));
 }
 
-TEST_F(TextTest, DebugOutputGoesToStderrOrToTheCapture)
+TEST_F(TextTest, DebugOutputIsSilentUnlessAskedForOrCaptured)
 {
+    unsetenv("HALCYRA_DEBUG_OUTPUT");
+    ::testing::internal::CaptureStderr();
+    OutputDebugStringW(L"99\n");
+    OutputDebugStringA("\x83\x47\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    // Only the value 1 asks for it.
+    setenv("HALCYRA_DEBUG_OUTPUT", "0", 1);
+    ::testing::internal::CaptureStderr();
+    OutputDebugStringW(L"99\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    setenv("HALCYRA_DEBUG_OUTPUT", "1", 1);
     ::testing::internal::CaptureStderr();
     OutputDebugStringW(L"99\n");
     OutputDebugStringA("\x83\x47\n");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), U8(u8"99\nエ\n"));
+    unsetenv("HALCYRA_DEBUG_OUTPUT");
 
     lxtest::CaptureDebugOutput(true);
     wchar_t buf[256];

@@ -1,0 +1,10 @@
+#include "Chara/CharaBase.h"
+
+#include "Shader/LxShaderManager.h"
+
+void CharaBase::Draw()
+{
+    LxStandardShader& shader = LxShaderManager::GetInstance().standardShader;
+    shader.objectTransform = world;
+    shader.DrawModelPlain(model);
+}
