@@ -1,0 +1,204 @@
+// A full effect pool as a play holds it: 330 clouds, 150 other billboards of
+// every other type and the model effects of ten people and five enemy trees,
+// updated and drawn every frame at 1280x720 on a hidden window. Dead
+// billboards are swept and replaced as the play scene does, so the pool stays
+// full. Prints frame times and the CPU cost per billboard.
+//   cd build && SDL_VIDEODRIVER=offscreen ./Tools/Bench/bench_effects
+#include <windows.h>
+#include <d3d11.h>
+
+#include <Testing/D3D11Hooks.h>
+
+#include "Effect/EffectPool.h"
+#include "LxDirect3D.h"
+#include "Shader/LxShaderManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using DirectX::SimpleMath::Matrix;
+using DirectX::SimpleMath::Vector3;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kClouds = 330;
+constexpr int kOthers = 150;
+constexpr int kWarmUp = 120;
+constexpr int kFrames = 600;
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+HWND MakeWindow()
+{
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"LxBenchWindow";
+    RegisterClassExW(&wc);
+    return CreateWindowExW(0, L"LxBenchWindow", L"bench_effects", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+}
+
+float Spread(float range)
+{
+    return (static_cast<float>(std::rand() % 10001) / 10000.0f * 2.0f - 1.0f) * range;
+}
+
+Matrix CloudPlace()
+{
+    return Matrix::CreateTranslation(Spread(200.0f), 45.0f + Spread(15.0f), Spread(200.0f));
+}
+
+Matrix NearPlace()
+{
+    return Matrix::CreateTranslation(Spread(30.0f), 2.0f + Spread(2.0f), 20.0f + Spread(20.0f));
+}
+
+void AddAndSpawn(EffectPool* pool, int type, const Matrix& world)
+{
+    pool->AddBillboard(type);
+    pool->SetBillboardIndex(type, pool->GetBillboardCount(type) - 1);
+    pool->SpawnBillboard(world, type);
+}
+
+// The non-cloud types, one after another.
+int OtherType(int i)
+{
+    static const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19};
+    return types[i % 19];
+}
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+} // namespace
+
+int main()
+{
+    HWND hwnd = MakeWindow();
+    std::string error;
+    LxDirect3D& d3d = LxDirect3D::GetInstance();
+    if (!hwnd || !d3d.Init(hwnd, kWidth, kHeight, false, error)) {
+        std::fprintf(stderr, "bench_effects: no device\n");
+        return 1;
+    }
+    LxShaderManager& shaders = LxShaderManager::GetInstance();
+    shaders.Init();
+    cbCamera& camera = shaders.cameraCB.Work();
+    const Vector3 eye(0, 6, -14), target(0, 4, 10);
+    camera.g_mV = DirectX::XMMatrixLookAtLH(DirectX::XMVectorSet(eye.x, eye.y, eye.z, 1),
+                                            DirectX::XMVectorSet(target.x, target.y, target.z, 1),
+                                            DirectX::XMVectorSet(0, 1, 0, 0));
+    camera.g_mP = DirectX::XMMatrixPerspectiveFovLH(DirectX::XM_PI / 3.0f, float(kWidth) / float(kHeight), 0.01f, 1500.0f);
+    camera.g_CamPos = eye;
+    shaders.cameraCB.WriteWorkData();
+
+    EffectPool* pool = EffectPool::GetInstance();
+    for (int i = 0; i < kClouds; ++i)
+        AddAndSpawn(pool, 16, CloudPlace());
+    for (int i = 0; i < kOthers; ++i)
+        AddAndSpawn(pool, OtherType(i), NearPlace());
+    for (int i = 0; i < 10; ++i) {
+        pool->AddModel(0);
+        pool->SetModelIndex(0, i);
+        pool->SetModelTransform(NearPlace(), 0);
+    }
+    for (int i = 0; i < 5; ++i)
+        for (int type : {1, 2}) {
+            pool->AddModel(type);
+            pool->SetModelIndex(type, i);
+            pool->SetModelTransform(NearPlace(), type);
+        }
+
+    ID3D11DeviceContext* context = d3d.GetDeviceContext();
+    IDXGISwapChain* swapChain = d3d.GetSwapChain();
+    std::vector<double> frame, update, draw, present;
+    std::vector<int> billboards, drawn;
+    for (int f = 0; f < kWarmUp + kFrames; ++f) {
+        const auto t0 = Clock::now();
+        // The play scene's part: sweep what has ended and keep the pool full.
+        for (int type = 0; type < BillboardTypeCount; ++type)
+            for (int i = 0; i < pool->GetBillboardCount(type); ++i) {
+                const BillboardEffect* b = pool->GetBillboard(type, i);
+                if (b->dead || !b->active || (type == 16 && b->translation._41 >= 200.0f))
+                    pool->RemoveBillboard(type, i);
+            }
+        while (pool->GetBillboardCount(16) < kClouds)
+            AddAndSpawn(pool, 16, CloudPlace());
+        int others = 0;
+        for (int type = 0; type < BillboardTypeCount; ++type)
+            others += type == 16 ? 0 : pool->GetBillboardCount(type);
+        for (int i = others; i < kOthers; ++i)
+            AddAndSpawn(pool, OtherType(f * 7 + i), NearPlace());
+        for (int type : {1, 2})
+            for (int i = 0; i < pool->GetModelCount(type); ++i) {
+                pool->SetModelIndex(type, i);
+                pool->SetModelActive(type, true);
+            }
+        pool->UpdateAll();
+        const auto t1 = Clock::now();
+
+        const float grey[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+        context->ClearRenderTargetView(d3d.GetBackBuffer()->RTV, grey);
+        context->ClearDepthStencilView(d3d.GetZBuffer()->DSV, D3D11_CLEAR_DEPTH, 1.0f, 0);
+        shaders.cameraCB.WriteWorkData();
+        lxtest::D3D11ResetCounters();
+        pool->DrawAll();
+        const auto counters = lxtest::D3D11GetCounters();
+        const auto t2 = Clock::now();
+        swapChain->Present(0, 0);
+        const auto t3 = Clock::now();
+
+        if (f >= kWarmUp) {
+            int count = 0;
+            for (int type = 0; type < BillboardTypeCount; ++type)
+                count += pool->GetBillboardCount(type);
+            billboards.push_back(count);
+            drawn.push_back(static_cast<int>(counters.draws));
+            update.push_back(Ms(t0, t1));
+            draw.push_back(Ms(t1, t2));
+            present.push_back(Ms(t2, t3));
+            frame.push_back(Ms(t0, t3));
+        }
+    }
+
+    double billboardSum = 0, drawnSum = 0;
+    for (size_t i = 0; i < billboards.size(); ++i) {
+        billboardSum += billboards[i];
+        drawnSum += drawn[i];
+    }
+    const double meanBillboards = billboardSum / double(billboards.size());
+    const double meanDrawn = drawnSum / double(drawn.size());
+    std::printf("bench_effects: %d frames at %dx%d, %.0f billboards (%d clouds) and %d model effects per frame\n",
+                kFrames, kWidth, kHeight, meanBillboards, kClouds, 20);
+    std::printf("  draw calls per frame          %8.0f\n", meanDrawn);
+    std::printf("  frame     median %7.3f ms   p95 %7.3f ms\n", Percentile(frame, 0.5), Percentile(frame, 0.95));
+    std::printf("  update    median %7.3f ms   p95 %7.3f ms   (sweep, top-up, UpdateAll)\n", Percentile(update, 0.5),
+                Percentile(update, 0.95));
+    std::printf("  draw      median %7.3f ms   p95 %7.3f ms   (DrawAll, CPU side)\n", Percentile(draw, 0.5),
+                Percentile(draw, 0.95));
+    std::printf("  present   median %7.3f ms   p95 %7.3f ms   (waits for the rasteriser)\n", Percentile(present, 0.5),
+                Percentile(present, 0.95));
+    std::printf("  per billboard: update %.2f us, draw %.2f us (CPU, median frame)\n",
+                Percentile(update, 0.5) * 1000.0 / meanBillboards, Percentile(draw, 0.5) * 1000.0 / meanBillboards);
+
+    EffectPool::DeleteInstance();
+    shaders.Release();
+    d3d.Release();
+    return 0;
+}
