@@ -1,5 +1,6 @@
 #include "Scene/Game.h"
 
+#include "Chara/Inhabitants.h"
 #include "Chara/Player.h"
 #include "Chara/PlayerBeam.h"
 #include "Chara/PlayerBullet.h"
@@ -71,6 +72,8 @@ void Game::Release()
     DeleteAll(chaseRightWings);
     DeleteAll(attackLeftWings);
     DeleteAll(attackRightWings);
+    // People, enemies (with their bullets and states), trees and the counter.
+    DeleteInhabitants(*this);
 
     DeleteOne(ground);
     DeleteOne(sky);
