@@ -173,7 +173,8 @@ int main()
 
     ID3D11DeviceContext* context = d3d.GetDeviceContext();
     IDXGISwapChain* swapChain = d3d.GetSwapChain();
-    std::vector<double> frame, update, draw, present;
+    std::vector<double> frame, update, draw, present, slowestDraw, modelDraw;
+    long stallCount = 0;
     std::vector<int> billboards, drawn;
     double cloudCover = 0, otherCover = 0;
     const Matrix viewProjection = camera.g_mV * camera.g_mP;
@@ -209,7 +210,24 @@ int main()
         context->ClearDepthStencilView(d3d.GetZBuffer()->DSV, D3D11_CLEAR_DEPTH, 1.0f, 0);
         shaders.cameraCB.WriteWorkData();
         lxtest::D3D11ResetCounters();
-        pool->DrawAll();
+        // DrawAll's own walk, with each effect's draw timed to find the ones
+        // that wait for the rasteriser.
+        double slowest = 0, modelMs = 0;
+        int stalls = 0;
+        auto timed = [&](auto* effect) {
+            const auto a = Clock::now();
+            effect->Draw();
+            const double ms = Ms(a, Clock::now());
+            slowest = std::max(slowest, ms);
+            stalls += ms > 1.0 ? 1 : 0;
+            return ms;
+        };
+        for (auto& list : pool->modelLists)
+            for (ModelEffect* effect : list.effects)
+                modelMs += timed(effect);
+        for (auto& list : pool->billboardLists)
+            for (BillboardEffect* effect : list.effects)
+                timed(effect);
         const auto counters = lxtest::D3D11GetCounters();
         const auto t2 = Clock::now();
         swapChain->Present(0, 0);
@@ -228,6 +246,9 @@ int main()
             draw.push_back(Ms(t1, t2));
             present.push_back(Ms(t2, t3));
             frame.push_back(Ms(t0, t3));
+            slowestDraw.push_back(slowest);
+            modelDraw.push_back(modelMs);
+            stallCount += stalls;
         }
     }
 
@@ -250,6 +271,10 @@ int main()
                 Percentile(draw, 0.95));
     std::printf("  present   median %7.3f ms   p95 %7.3f ms   (waits for the rasteriser)\n", Percentile(present, 0.5),
                 Percentile(present, 0.95));
+    std::printf("  of which model effects median %7.3f ms   p95 %7.3f ms\n", Percentile(modelDraw, 0.5),
+                Percentile(modelDraw, 0.95));
+    std::printf("  slowest single draw per frame: median %.3f ms, p95 %.3f ms; draws over 1 ms: %.2f per frame\n",
+                Percentile(slowestDraw, 0.5), Percentile(slowestDraw, 0.95), double(stallCount) / kFrames);
     std::printf("  per billboard: update %.2f us, draw %.2f us (CPU, median frame)\n",
                 Percentile(update, 0.5) * 1000.0 / meanBillboards, Percentile(draw, 0.5) * 1000.0 / meanBillboards);
 
