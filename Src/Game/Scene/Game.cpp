@@ -11,7 +11,11 @@
 #include "Hud/BlackBack.h"
 #include "Hud/CountDown.h"
 #include "Hud/Finish.h"
+#include "Hud/EnemyTreeGauge.h"
 #include "Hud/GameOver.h"
+#include "Hud/MinusNum.h"
+#include "Hud/PlayerBeamGauge.h"
+#include "Hud/PlayerHPGauge.h"
 #include "Hud/Time.h"
 #include "Object/Scenery.h"
 
@@ -87,8 +91,13 @@ void Game::Release()
     DeleteAll(fences);
     DeleteAll(sideFences);
 
+    // The score counter has gone with the inhabitants.
     DeleteOne(countDown);
     DeleteOne(timeDisplay);
+    DeleteOne(minusNum);
+    DeleteOne(hpGauge);
+    DeleteOne(beamGauge);
+    DeleteAll(treeGauges);
 
     DeleteOne(gameOverBanner);
     DeleteOne(finishBanner);
