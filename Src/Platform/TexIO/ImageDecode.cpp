@@ -618,6 +618,11 @@ namespace LxTexIO
             if ((bpp == 16 || bpp == 32) && (!mr || !mg || !mb))
                 return false;
 
+            // Pixels (and so the palette before them) lie inside the file.
+            const uint64_t row = (uint64_t(w) * bpp + 31) / 32 * 4;
+            if (offset + row * uint64_t(h) > size)
+                return false;
+
             uint8_t palette[256][4] = {};
             for (auto& entry : palette)
                 entry[3] = 255;
@@ -641,10 +646,6 @@ namespace LxTexIO
             {
                 return false;
             }
-
-            const uint64_t row = (uint64_t(w) * bpp + 31) / 32 * 4;
-            if (offset + row * uint64_t(h) > size)
-                return false;
 
             const Channel cr(mr), cg(mg), cb(mb), ca(ma);
             const size_t width = size_t(w), height = size_t(h);
