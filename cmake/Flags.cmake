@@ -9,8 +9,10 @@ set(HALCYRA_CXX_FLAGS -ffp-contract=off)
 set(HALCYRA_CHARSET_FLAGS -fexec-charset=CP932)
 
 if(HALCYRA_FUZZ)
-  # Coverage for libFuzzer everywhere; the fuzz targets add the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Coverage for libFuzzer everywhere; the fuzz targets add the driver. Any
+  # undefined behaviour stops the run, as memory errors do.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

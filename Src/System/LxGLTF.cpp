@@ -7,6 +7,8 @@
 
 #include "LxTinyGLTF.h"
 
+#include <DirectXTex.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -257,6 +259,80 @@ namespace
         return true;
     }
 
+    // A child link leading back to its own node, whether a scene reaches it or
+    // not. Such a file is no tree, and the shared links of the loop would keep
+    // its nodes alive after the model is gone.
+    bool HasCycle(const LxGLTFModel& result)
+    {
+        struct Frame
+        {
+            const LxGLTFNode* node;
+            size_t next;
+        };
+        enum : char { Unseen, OnPath, Done };
+        std::vector<char> state(result.Nodes.size(), Unseen);
+        std::vector<Frame> stack;
+        for (size_t start = 0; start < result.Nodes.size(); ++start)
+        {
+            if (state[start] != Unseen)
+                continue;
+            state[start] = OnPath;
+            stack.push_back({result.Nodes[start].get(), 0});
+            while (!stack.empty())
+            {
+                Frame& top = stack.back();
+                if (top.next < top.node->Children.size())
+                {
+                    const LxGLTFNode* child = top.node->Children[top.next++].get();
+                    char& seen = state[static_cast<size_t>(child->NodeIndex)];
+                    if (seen == OnPath)
+                        return true;
+                    if (seen == Unseen)
+                    {
+                        seen = OnPath;
+                        stack.push_back({child, 0});
+                    }
+                }
+                else
+                {
+                    state[static_cast<size_t>(top.node->NodeIndex)] = Done;
+                    stack.pop_back();
+                }
+            }
+        }
+        return false;
+    }
+
+    // tinygltf hands every image it meets to this. The loader takes only the
+    // images' names, but an image that cannot be decoded still fails the
+    // file, as it always has; the platform's readers decode it, not stb.
+    bool CheckImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                    const unsigned char* bytes, int size, void*)
+    {
+        using namespace DirectX;
+        if (bytes && size > 0)
+        {
+            const size_t n = static_cast<size_t>(size);
+            TexMetadata md{};
+            ScratchImage decoded;
+            if (SUCCEEDED(LoadFromWICMemory(bytes, n, WIC_FLAGS_NONE, &md, decoded))
+                || SUCCEEDED(LoadFromTGAMemory(bytes, n, &md, decoded))
+                || SUCCEEDED(LoadFromHDRMemory(bytes, n, &md, decoded)))
+            {
+                image->width = static_cast<int>(md.width);
+                image->height = static_cast<int>(md.height);
+                image->component = 4;
+                image->bits = 8;
+                image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+                return true;
+            }
+        }
+        if (err)
+            *err += "Unknown image format. Cannot decode image data for image[" + std::to_string(index) + "] name = \""
+                + image->name + "\".\n";
+        return false;
+    }
+
     // Depth first from each root, parents before children, children in order.
     bool WalkWorld(LxGLTFModel& result, Check& check)
     {
@@ -359,6 +435,9 @@ namespace
             node.IsMesh = src.mesh >= 0;
         }
 
+        if (HasCycle(result))
+            return check.Fail("node cycle");
+
         // Roots from the first scene, whatever the file names as its default.
         for (int r : model.scenes[0].nodes)
         {
@@ -411,6 +490,7 @@ std::shared_ptr<LxGLTFModel> LxLoadGLTFModel(const std::string& path)
     std::cout << (binary ? "Reading binary glTF" : "Reading ASCII glTF") << std::endl;
 
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(CheckImage, nullptr);
     tinygltf::Model model;
     std::string err, warn;
     const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path, 1)

@@ -49,8 +49,9 @@ namespace LxTexIO
         return uint16_t(p[0] | (p[1] << 8));
     }
 
-    // Decodes PNG, BMP, JPEG and GIF through stb: 8-bit RGBA of the first
-    // frame, or of every frame of a GIF when allFrames.
+    // Decodes PNG, BMP, JPEG and GIF: 8-bit RGBA of the first frame, or of
+    // every frame of a GIF when allFrames. False for anything malformed,
+    // truncated or past the limits above.
     struct Decoded8
     {
         int width = 0;
@@ -59,8 +60,6 @@ namespace LxTexIO
         std::vector<uint8_t> pixels;  // width*height*4*frames
     };
     bool DecodeRGBA8(const uint8_t* data, size_t size, bool allFrames, Decoded8& out);
-    // Header-only look at an image stb can read.
-    bool PeekSize(const uint8_t* data, size_t size, int& width, int& height);
     // Frames of a GIF whose block structure is complete up to its trailer; 0 otherwise.
     size_t CountGifFrames(const uint8_t* data, size_t size);
 }

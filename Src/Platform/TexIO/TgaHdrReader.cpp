@@ -3,6 +3,7 @@
 // every byte read is checked against the end of the file.
 #include "TexIOInternal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -127,6 +128,12 @@ namespace
         const bool rle = h.type >= 9;
         const size_t pixelBytes = (h.bits + 7u) / 8u;
         const size_t count = w * ht;
+        // A file too short for what its header promises fails before the
+        // image is made: raw data holds every pixel, run-length data at least
+        // one packet (a count and a value) per 128 pixels.
+        const uint64_t leastBytes = rle ? (uint64_t(count) + 127) / 128 * (1 + pixelBytes) : uint64_t(count) * pixelBytes;
+        if (pos > size || size - pos < leastBytes)
+            return LxTexIO::kEndOfFile;
         std::vector<uint8_t> linear(count * 4);
 
         auto convert = [&](const uint8_t* s, uint8_t* out) -> bool {
@@ -231,6 +238,11 @@ namespace
             return LxTexIO::kNotSupported;
         width = size_t(w);
         height = size_t(h);
+        // Each scanline takes at least its flat size or, run-length coded,
+        // its four-byte start and one two-byte run per 127 pixels per plane.
+        const uint64_t leastRow = std::min<uint64_t>(uint64_t(width) * 4, 4 + 8 * ((uint64_t(width) + 126) / 127));
+        if (pos > size || (size - pos) / leastRow < height)
+            return LxTexIO::kEndOfFile;
 
         out.assign(width * height * 4, 0.0f);
         std::vector<uint8_t> row(width * 4);
