@@ -4,7 +4,7 @@
 // the whole frame (cloud updates, draw, present) and what issuing the scenery
 // draws cost the calling thread. A benchmark: figures, no pass or fail.
 //
-//   cd build && SDL_VIDEODRIVER=offscreen ./Tools/Bench/bench_field [--frames N] [--shots DIR]
+//   cd build && SDL_VIDEODRIVER=offscreen ./Tools/Bench/bench_field [--frames N] [--spot 0|1|2] [--shots DIR]
 //   taskset -c 0,1 ... for the two-core figures
 #include <windows.h>
 
@@ -110,14 +110,17 @@ void WriteShot(const std::string& dir, const std::string& name)
 int main(int argc, char** argv)
 {
     int frames = 120;
+    int only = -1;
     std::string shots;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc)
             shots = argv[++i];
+        else if (!std::strcmp(argv[i], "--spot") && i + 1 < argc)
+            only = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: bench_field [--frames N] [--shots DIR]\n");
+            std::fprintf(stderr, "usage: bench_field [--frames N] [--spot 0|1|2] [--shots DIR]\n");
             return 2;
         }
     }
@@ -155,7 +158,10 @@ int main(int argc, char** argv)
         Content content;
         const char* name;
     } contents[] = {{Content::Backdrop, "backdrop"}, {Content::Full, "field"}, {Content::Shrunk, "shrunk"}};
-    for (const field::CameraSpot& spot : field::BenchSpots()) {
+    for (size_t s = 0; s < field::BenchSpots().size(); ++s) {
+        if (only >= 0 && size_t(only) != s)
+            continue;
+        const field::CameraSpot& spot = field::BenchSpots()[s];
         for (const auto& c : contents) {
             const Figures f = Run(scene, spot, c.content, frames);
             const double n = double(scene.sceneryCount());

@@ -261,6 +261,44 @@ bool Core::InitGL()
 
     glCreateSamplers(1, &defaultSampler_);
     ConfigureSampler(defaultSampler_, kDefaultSampler);
+
+    GLint align = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    ringAlign_ = align > 0 ? size_t(align) : 256;
+    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glCreateBuffers(1, &ringName_);
+    glNamedBufferStorage(ringName_, kRingSize, nullptr, flags);
+    ringData_ = static_cast<uint8_t*>(glMapNamedBufferRange(ringName_, 0, kRingSize, flags));
+    return true;
+}
+
+bool Core::RingAllocate(size_t bytes, GLuint* name, GLintptr* offset, uint8_t** data, uint64_t* ticket)
+{
+    if (!ringData_ || bytes == 0 || bytes > kRingSegmentSize)
+        return false;
+    uint64_t start = (ringHead_ + ringAlign_ - 1) / ringAlign_ * ringAlign_;
+    const uint64_t segment = ringHead_ / kRingSegmentSize;
+    if (start / kRingSegmentSize != segment || (start + bytes - 1) / kRingSegmentSize != segment) {
+        // Close the segment behind us; the next one may be written once the
+        // work that read it the last time round has finished.
+        GLsync& closing = ringFences_[segment % kRingSegments];
+        if (closing)
+            glDeleteSync(closing);
+        closing = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        start = (segment + 1) * kRingSegmentSize;
+        GLsync& next = ringFences_[(segment + 1) % kRingSegments];
+        if (next) {
+            while (glClientWaitSync(next, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull) == GL_TIMEOUT_EXPIRED) {
+            }
+            glDeleteSync(next);
+            next = nullptr;
+        }
+    }
+    ringHead_ = start + bytes;
+    *name = ringName_;
+    *offset = static_cast<GLintptr>(start % kRingSize);
+    *data = ringData_ + start % kRingSize;
+    *ticket = start;
     return true;
 }
 
@@ -308,6 +346,13 @@ void Core::Shutdown()
     programCache.clear();
     fbos_.clear();
     freeBufferNames_.clear();
+    if (glContext_ && Use())
+        for (GLsync& fence : ringFences_)
+            if (fence) {
+                glDeleteSync(fence);
+                fence = nullptr;
+            }
+    ringData_ = nullptr;  // goes with the context
     alive_ = false;
     if (glContext_) {
         SDL_GL_MakeCurrent(hidden_, nullptr);
