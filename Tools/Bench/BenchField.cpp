@@ -20,6 +20,7 @@
 #include <stb/stb_image_write.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -52,6 +53,15 @@ double Percentile(std::vector<double> v, double p)
     return v[i];
 }
 
+// CPU time of every thread of the process (the rasteriser's included).
+double ProcessCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
+           (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) * 1e-3;
+}
+
 double Load1()
 {
     double load[1] = {0};
@@ -73,6 +83,7 @@ HWND MakeWindow()
 struct Figures {
     std::vector<double> frame, sceneryWall, sceneryCpu, clouds;
     uint64_t draws = 0;
+    double cpuPerFrame = 0;
 };
 
 Figures Run(field::FieldScene& scene, const field::CameraSpot& spot, field::FieldScene::Content content, int frames)
@@ -82,6 +93,7 @@ Figures Run(field::FieldScene& scene, const field::CameraSpot& spot, field::Fiel
         scene.Frame(spot, true, content);
     Figures f;
     lxtest::D3D11ResetCounters();
+    const double cpu0 = ProcessCpuMs();
     for (int i = 0; i < frames; ++i) {
         const double t0 = NowMs();
         scene.Frame(spot, true, content);
@@ -90,6 +102,7 @@ Figures Run(field::FieldScene& scene, const field::CameraSpot& spot, field::Fiel
         f.sceneryCpu.push_back(scene.lastCost().sceneryCpuMs);
         f.clouds.push_back(scene.lastCost().cloudsWallMs);
     }
+    f.cpuPerFrame = (ProcessCpuMs() - cpu0) / frames;
     f.draws = lxtest::D3D11GetCounters().draws / uint64_t(frames);
     return f;
 }
@@ -150,8 +163,8 @@ int main(int argc, char** argv)
     const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
     std::printf("bench_field: %dx%d, %zu scenery objects, %zu clouds, %d frames a row, %d cores, load %.2f\n", kWidth, kHeight,
                 scene.sceneryCount(), scene.cloudCount(), frames, cores, Load1());
-    std::printf("%-20s %-9s %9s %9s %12s %12s %13s %11s %7s %6s\n", "spot", "content", "median ms", "p95 ms", "scenery ms",
-                "us/draw", "us/draw cpu", "clouds ms", "draws", "load");
+    std::printf("%-18s %-8s %9s %7s %10s %8s %11s %9s %10s %6s %5s\n", "spot", "content", "median ms", "p95 ms",
+                "scenery ms", "us/draw", "us/draw cpu", "clouds ms", "cpu ms/frm", "draws", "load");
 
     using Content = field::FieldScene::Content;
     const struct {
@@ -165,11 +178,11 @@ int main(int argc, char** argv)
         for (const auto& c : contents) {
             const Figures f = Run(scene, spot, c.content, frames);
             const double n = double(scene.sceneryCount());
-            std::printf("%-20s %-9s %9.2f %9.2f %12.2f %12.2f %13.2f %11.2f %7llu %6.2f\n", spot.name, c.name,
+            std::printf("%-18s %-8s %9.2f %7.2f %10.2f %8.2f %11.2f %9.2f %10.1f %6llu %5.1f\n", spot.name, c.name,
                         Percentile(f.frame, 0.5), Percentile(f.frame, 0.95), Percentile(f.sceneryWall, 0.5),
                         c.content == Content::Backdrop ? 0.0 : Percentile(f.sceneryWall, 0.5) * 1e3 / n,
                         c.content == Content::Backdrop ? 0.0 : Percentile(f.sceneryCpu, 0.5) * 1e3 / n,
-                        Percentile(f.clouds, 0.5), static_cast<unsigned long long>(f.draws), Load1());
+                        Percentile(f.clouds, 0.5), f.cpuPerFrame, static_cast<unsigned long long>(f.draws), Load1());
             std::fflush(stdout);
             if (!shots.empty() && c.content == Content::Full) {
                 mkdir(shots.c_str(), 0755);

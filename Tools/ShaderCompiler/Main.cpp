@@ -29,6 +29,7 @@ namespace {
 struct Options {
     std::string glslang, spirvCross, stage, input, output, symbol, depfile;
     std::vector<std::string> includes;
+    std::vector<std::string> defines;  // NAME or NAME=VALUE, for variants of one source
 };
 
 [[noreturn]] void Fail(const std::string& message)
@@ -234,6 +235,8 @@ Options ParseArgs(int argc, char** argv)
             o.symbol = next();
         else if (a == "--include")
             o.includes.push_back(next());
+        else if (a == "--define")
+            o.defines.push_back(next());
         else if (a == "--depfile")
             o.depfile = next();
         else
@@ -296,6 +299,8 @@ int main(int argc, char** argv)
         cmd += " --shift-UBO-binding frag " + std::to_string(lxshader::kPixelBlockBase);
     for (const auto& dir : o.includes)
         cmd += " -I" + Quote(dir);
+    for (const auto& define : o.defines)
+        cmd += " -D" + Quote(define);
     if (!o.depfile.empty())
         cmd += " --depfile " + Quote(rawDeps);
     cmd += " -o " + Quote(spv) + " " + Quote(o.input);

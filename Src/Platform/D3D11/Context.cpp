@@ -533,7 +533,13 @@ void Context::ApplyTextures(const Program* program, const Stage& stage)
         // No view samples as transparent black, as on Direct3D.
         const GLuint tex = view && view->samplerType() == s.type ? view->name() : core_->nullTexture(s.type);
         const SamplerState* sampler = stage.sampler[s.samplerSlot];
-        const GLuint smp = sampler ? sampler->name() : core_->defaultSampler();
+        // The null texture has one level too.
+        const bool oneLevel = !(view && view->samplerType() == s.type) || view->levels() == 1;
+        GLuint smp = sampler ? sampler->name() : core_->defaultSampler();
+        if (oneLevel) {
+            const GLuint single = sampler ? sampler->singleLevelName() : core_->defaultSingleLevelSampler();
+            smp = single ? single : smp;
+        }
         if (gl.unitTexture[unit] != tex) {
             glBindTextureUnit(unit, tex);
             gl.unitTexture[unit] = tex;

@@ -261,6 +261,8 @@ bool Core::InitGL()
 
     glCreateSamplers(1, &defaultSampler_);
     ConfigureSampler(defaultSampler_, kDefaultSampler);
+    glCreateSamplers(1, &defaultSingleLevel_);
+    ConfigureSampler(defaultSingleLevel_, kDefaultSampler, true);
 
     GLint align = 0;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
@@ -585,7 +587,17 @@ bool IsSoftwareRasteriser()
     return software;
 }
 
-void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d)
+bool SingleLevelSamplerFits(const D3D11_SAMPLER_DESC& d)
+{
+    const unsigned f = static_cast<unsigned>(d.Filter);
+    const bool anisotropic = (f & 0x40) != 0;
+    const bool minLinear = anisotropic || (f & 0x10) != 0;
+    const bool magLinear = anisotropic || (f & 0x04) != 0;
+    // Anisotropic filtering is plain trilinear here (see below).
+    return (f & 0x80) == 0 && minLinear == magLinear && (!anisotropic || IsSoftwareRasteriser());
+}
+
+void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d, bool singleLevel)
 {
     const unsigned f = static_cast<unsigned>(d.Filter);
     const bool anisotropic = (f & 0x40) != 0;
@@ -594,6 +606,8 @@ void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d)
     const bool mipLinear = anisotropic || (f & 0x01) != 0;
     GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                  : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    if (singleLevel)
+        minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
     glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, static_cast<GLint>(GLAddress(d.AddressU)));

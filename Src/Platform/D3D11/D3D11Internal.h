@@ -177,6 +177,7 @@ public:
     GLuint GetFramebuffer(const FboKey& key, RenderTargetView* const* rtvs, DepthStencilView* dsv);
     GLuint nullTexture(lxshader::SamplerType type) const { return nullTextures_[static_cast<size_t>(type)]; }
     GLuint defaultSampler() const { return defaultSampler_; }
+    GLuint defaultSingleLevelSampler() const { return defaultSingleLevel_; }
     GLuint pipeline() const { return pipeline_; }
     VaoState& emptyVao() { return emptyVao_; }
     GLState& gl() { return gl_; }
@@ -229,6 +230,7 @@ private:
     std::unordered_map<FboKey, GLuint, FboKeyHash> fbos_;
     std::array<GLuint, 3> nullTextures_{};
     GLuint defaultSampler_ = 0;
+    GLuint defaultSingleLevel_ = 0;
     GLuint pipeline_ = 0;
     VaoState emptyVao_;
     GLState gl_;
@@ -386,6 +388,7 @@ public:
     Texture2D* texture() const { return tex_; }
     GLuint name() const { return name_; }
     lxshader::SamplerType samplerType() const { return type_; }
+    UINT levels() const { return levels_; }
 
 private:
     bool Implements(REFIID riid) const override
@@ -397,6 +400,7 @@ private:
     GLuint name_ = 0;
     bool ownsName_ = false;
     lxshader::SamplerType type_ = lxshader::SamplerType::Tex2D;
+    UINT levels_ = 0;
 };
 
 // What a render-target or depth-stencil view attaches.
@@ -504,16 +508,25 @@ public:
     ~SamplerState() override;
     void STDMETHODCALLTYPE GetDesc(D3D11_SAMPLER_DESC* desc) override { *desc = desc_; }
     GLuint name() const { return name_; }
+    // For views of one mip level, or 0 (see SingleLevelSamplerFits).
+    GLuint singleLevelName() const { return singleLevel_; }
 
 private:
     bool Implements(REFIID riid) const override { return IidIn<IUnknown, ID3D11DeviceChild, ID3D11SamplerState>(riid); }
     D3D11_SAMPLER_DESC desc_;
     SamplerKey key_;
     GLuint name_ = 0;
+    GLuint singleLevel_ = 0;
 };
 
-// Fills `sampler` (a GL sampler object) from a description.
-void ConfigureSampler(GLuint sampler, const D3D11_SAMPLER_DESC& desc);
+// Fills `sampler` (a GL sampler object) from a description. `singleLevel`
+// leaves out mip filtering, for textures that have only one level.
+void ConfigureSampler(GLuint sampler, const D3D11_SAMPLER_DESC& desc, bool singleLevel = false);
+// A texture of one level samples the same under a filter without mip
+// filtering when minification and magnification filter alike (the level of
+// detail then decides nothing), and a software rasteriser skips the
+// derivatives and the second fetch of the mip blend.
+bool SingleLevelSamplerFits(const D3D11_SAMPLER_DESC& desc);
 
 // ---- shaders ----
 

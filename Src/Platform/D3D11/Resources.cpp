@@ -234,6 +234,7 @@ bool ShaderResourceView::Init()
     }
     if (levels == UINT(-1))
         levels = td.MipLevels - minLevel;
+    levels_ = levels;
     if (target == tex_->target() && minLevel == 0 && levels == td.MipLevels && minLayer == 0 && layers == td.ArraySize) {
         name_ = tex_->name();
         return true;

@@ -1,6 +1,11 @@
 #include "../inc_LxCommon.hlsli"
 #include "inc_LxStandardShader.hlsli"
 
+// Built twice: as it stands, and with LX_NO_POINT_LIGHTS_NO_FOG for draws
+// whose light block has no point light and whose camera block has fog off,
+// where the loop and the fog would only cost time (a software rasteriser
+// runs a loop's body once even when it ends at once).
+
 Texture2D    g_baseTex     : register(t0);
 Texture2D    g_emissiveTex : register(t1);
 Texture2D    g_mrTex       : register(t2);   // glTF layout: roughness in green, metallic in blue
@@ -51,6 +56,7 @@ float4 main(VSOutput In) : SV_Target0
         float s = BlinnPhong(g_DL_Dir, vCam, N, specPower);
         color += g_DL_Color * s * baseSpecular * alpha;
 
+#ifndef LX_NO_POINT_LIGHTS_NO_FOG
         // The count comes from the CPU; never read past the array.
         for (int i = 0; i < g_PL_Num && i < 100; i++)
         {
@@ -67,6 +73,7 @@ float4 main(VSOutput In) : SV_Target0
             }
         }
 
+#endif
         color += g_AmbientLight * baseColor.rgb * alpha;
         color += g_emissiveTex.Sample(g_ss, In.UV).rgb * g_Material.Emissive * alpha;
     }
@@ -75,11 +82,13 @@ float4 main(VSOutput In) : SV_Target0
         color = baseColor.rgb * alpha;
     }
 
+#ifndef LX_NO_POINT_LIGHTS_NO_FOG
     if (g_DistanceFogEnable != 0)
     {
         float f = saturate(1 / exp(camDist * g_DistanceFogDensity));
         color = lerp(g_DistanceFogColor, color, f);
     }
+#endif
 
     return float4(color, baseColor.a);
 }
