@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,8 +197,25 @@ size_t FboKeyHash::operator()(const FboKey& k) const noexcept
     return static_cast<size_t>(h ^ (h >> 31));
 }
 
+// llvmpipe allocates the memory of every scene it bins afresh (tens of MB a
+// frame) and frees it once the scene is drawn. With the C library's default
+// limits the heap top is handed back to the system after each frame and the
+// next frame faults it in again, page by page; that took more time than the
+// drawing. Freed memory stays with the process instead.
+static void KeepFreedMemory()
+{
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        mallopt(M_TOP_PAD, 64 << 20);
+        return true;
+    }();
+    (void)once;
+}
+
 Core* Core::Create(UINT flags, HRESULT* hr)
 {
+    KeepFreedMemory();
     Core* core = new Core;
     *hr = DXGI_ERROR_UNSUPPORTED;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
