@@ -20,3 +20,5 @@ endforeach()
 # Chosen at draw time only while the uploaded camera and light blocks say so.
 lx_add_shader(halcyra_game ${CMAKE_CURRENT_LIST_DIR}/StandardShader/LxStandardShader_PS.hlsl ps_5_0
               g_LxStandardShader_PS_Plain DEFINES LX_NO_POINT_LIGHTS_NO_FOG)
+lx_add_shader(halcyra_game ${CMAKE_CURRENT_LIST_DIR}/StandardShader/LxStandardShader_PS.hlsl ps_5_0
+              g_LxStandardShader_PS_PlainUnlit DEFINES LX_NO_POINT_LIGHTS_NO_FOG LX_UNLIT)

@@ -5,6 +5,7 @@
 #include "LxModel.h"
 #include "g_LxStandardShader_PS.h"
 #include "g_LxStandardShader_PS_Plain.h"
+#include "g_LxStandardShader_PS_PlainUnlit.h"
 #include "g_LxStandardShader_VS.h"
 #include "LxSafeRelease.h"
 #include "Shader/LxShaderManager.h"
@@ -70,6 +71,7 @@ void LxStandardShader::Release()
     LxSafeRelease(vertexShader);
     LxSafeRelease(pixelShader);
     LxSafeRelease(pixelShaderPlain);
+    LxSafeRelease(pixelShaderPlainUnlit);
     plainTried_ = false;
     LxSafeRelease(inputLayout);
     objectCB.Release();
@@ -89,13 +91,18 @@ void LxStandardShader::SetToDevice()
         // without it the full program draws.
         if (!plainTried_) {
             plainTried_ = true;
-            if (FAILED(LxDirect3D::GetInstance().GetDevice()->CreatePixelShader(
-                    g_LxStandardShader_PS_Plain, sizeof(g_LxStandardShader_PS_Plain), nullptr, &pixelShaderPlain)))
+            ID3D11Device* device = LxDirect3D::GetInstance().GetDevice();
+            if (FAILED(device->CreatePixelShader(g_LxStandardShader_PS_Plain, sizeof(g_LxStandardShader_PS_Plain), nullptr,
+                                                 &pixelShaderPlain)))
                 pixelShaderPlain = nullptr;
+            if (FAILED(device->CreatePixelShader(g_LxStandardShader_PS_PlainUnlit, sizeof(g_LxStandardShader_PS_PlainUnlit),
+                                                 nullptr, &pixelShaderPlainUnlit)))
+                pixelShaderPlainUnlit = nullptr;
         }
         plainBound_ = pixelShaderPlain != nullptr;
     }
-    context->PSSetShader(plainBound_ ? pixelShaderPlain : pixelShader, nullptr, 0);
+    boundPixelShader_ = plainBound_ ? pixelShaderPlain : pixelShader;
+    context->PSSetShader(boundPixelShader_, nullptr, 0);
     ID3D11Buffer* object = objectCB.GetBuffer();
     context->VSSetConstantBuffers(0, 1, &object);
     context->PSSetConstantBuffers(0, 1, &object);
@@ -139,6 +146,7 @@ void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const s
         return;
     // Blocks changed since SetToDevice: back to the full program.
     if (plainBound_ && !PlainFits()) {
+        boundPixelShader_ = pixelShader;
         context->PSSetShader(pixelShader, nullptr, 0);
         plainBound_ = false;
     }
@@ -155,6 +163,16 @@ void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const s
             (nodeMatrices && i < nodeMatrices->size()) ? (*nodeMatrices)[i] : node.Transform;
         objectCB.Work().g_mW = nodeMatrix * objectTransform;
         objectCB.WriteWorkData();
+        if (plainBound_) {
+            // The lighting switch as just uploaded picks the path.
+            ID3D11PixelShader* wanted = objectCB.Peek().g_LightEnable == 0 && pixelShaderPlainUnlit && !objectCB.IsDirty()
+                ? pixelShaderPlainUnlit
+                : pixelShaderPlain;
+            if (wanted != boundPixelShader_) {
+                context->PSSetShader(wanted, nullptr, 0);
+                boundPixelShader_ = wanted;
+            }
+        }
 
         for (size_t j = 0; j < mesh.Subsets.size(); ++j) {
             const LxMeshSubset& subset = mesh.Subsets[j];

@@ -58,6 +58,8 @@ public:
     // pixelShader while the uploaded light and camera blocks use neither
     // (made by the first SetToDevice that can use it).
     ID3D11PixelShader* pixelShaderPlain = nullptr;
+    // The plain program's unlit path alone, for its draws with g_LightEnable 0.
+    ID3D11PixelShader* pixelShaderPlainUnlit = nullptr;
     // Applied after each node's own matrix; drawers write their world matrix here.
     DirectX::SimpleMath::Matrix objectTransform;
     LxConstantBuffer<cbObject> objectCB;
@@ -92,5 +94,6 @@ private:
     static bool PlainFits();
     bool plainBound_ = false;
     bool plainTried_ = false;
+    ID3D11PixelShader* boundPixelShader_ = nullptr;
     void Draw(LxModel* model, ColorRule rule, float alpha, const std::vector<DirectX::SimpleMath::Matrix>* nodeMatrices);
 };

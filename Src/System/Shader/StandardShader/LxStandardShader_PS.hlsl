@@ -1,10 +1,11 @@
 #include "../inc_LxCommon.hlsli"
 #include "inc_LxStandardShader.hlsli"
 
-// Built twice: as it stands, and with LX_NO_POINT_LIGHTS_NO_FOG for draws
+// Built three times: as it stands; with LX_NO_POINT_LIGHTS_NO_FOG for draws
 // whose light block has no point light and whose camera block has fog off,
 // where the loop and the fog would only cost time (a software rasteriser
-// runs a loop's body once even when it ends at once).
+// runs the code of a branch not taken, and a loop's body once even when it
+// ends at once); and with LX_UNLIT as well, for those draws with lighting off.
 
 Texture2D    g_baseTex     : register(t0);
 Texture2D    g_emissiveTex : register(t1);
@@ -42,6 +43,7 @@ float4 main(VSOutput In) : SV_Target0
     float alpha = g_Material.BaseColor.a;
     float3 color = float3(0, 0, 0);
 
+#ifndef LX_UNLIT
     if (g_LightEnable != 0)
     {
         float3 baseDiffuse = lerp(baseColor.rgb, float3(0, 0, 0), metallic);
@@ -78,6 +80,7 @@ float4 main(VSOutput In) : SV_Target0
         color += g_emissiveTex.Sample(g_ss, In.UV).rgb * g_Material.Emissive * alpha;
     }
     else
+#endif
     {
         color = baseColor.rgb * alpha;
     }
