@@ -88,6 +88,9 @@ public:
     ID3D11Buffer* GetBuffer() const { return m_buffer.GetBuffer(); }
     const LxBuffer& GetLxBuffer() const { return m_buffer; }
     bool IsDirty() const { return m_dirty; }
+    // The work copy without marking it; while the block is not dirty this is
+    // what the GPU holds.
+    const T& Peek() const { return m_work; }
 
 private:
     LxBuffer m_buffer;

@@ -29,6 +29,7 @@ namespace {
 struct Options {
     std::string glslang, spirvCross, stage, input, output, symbol, depfile;
     std::vector<std::string> includes;
+    std::vector<std::string> defines;  // NAME or NAME=VALUE, for variants of one source
 };
 
 [[noreturn]] void Fail(const std::string& message)
@@ -234,6 +235,8 @@ Options ParseArgs(int argc, char** argv)
             o.symbol = next();
         else if (a == "--include")
             o.includes.push_back(next());
+        else if (a == "--define")
+            o.defines.push_back(next());
         else if (a == "--depfile")
             o.depfile = next();
         else
@@ -244,6 +247,39 @@ Options ParseArgs(int argc, char** argv)
     if (o.stage != "vs_5_0" && o.stage != "ps_5_0")
         Fail("lx_shaderc: --stage must be vs_5_0 or ps_5_0");
     return o;
+}
+
+// The instance name SPIRV-Cross gave a uniform block ("} _133;" after
+// "uniform cbObject"); empty when there is none.
+std::string BlockInstance(const std::string& glsl, const std::string& block)
+{
+    const size_t at = glsl.find("uniform " + block + "\n");
+    if (at == std::string::npos)
+        return {};
+    const size_t close = glsl.find("\n}", at);
+    if (close == std::string::npos)
+        return {};
+    size_t p = close + 2;
+    while (p < glsl.size() && glsl[p] == ' ')
+        ++p;
+    std::string name;
+    while (p < glsl.size() && (std::isalnum(static_cast<unsigned char>(glsl[p])) || glsl[p] == '_'))
+        name += glsl[p++];
+    return p < glsl.size() && glsl[p] == ';' ? name : std::string();
+}
+
+// Whether the GLSL reads "instance.member" anywhere.
+bool NamesMember(const std::string& glsl, const std::string& instance, const std::string& member)
+{
+    const std::string needle = instance + "." + member;
+    for (size_t at = glsl.find(needle); at != std::string::npos; at = glsl.find(needle, at + 1)) {
+        const size_t end = at + needle.size();
+        const bool startsWord = at == 0 || !(std::isalnum(static_cast<unsigned char>(glsl[at - 1])) || glsl[at - 1] == '_');
+        const bool endsWord = end >= glsl.size() || !(std::isalnum(static_cast<unsigned char>(glsl[end])) || glsl[end] == '_');
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -263,6 +299,8 @@ int main(int argc, char** argv)
         cmd += " --shift-UBO-binding frag " + std::to_string(lxshader::kPixelBlockBase);
     for (const auto& dir : o.includes)
         cmd += " -I" + Quote(dir);
+    for (const auto& define : o.defines)
+        cmd += " -D" + Quote(define);
     if (!o.depfile.empty())
         cmd += " --depfile " + Quote(rawDeps);
     cmd += " -o " + Quote(spv) + " " + Quote(o.input);
@@ -307,6 +345,32 @@ int main(int argc, char** argv)
         Fail("lx_shaderc: SPIRV-Cross could not translate " + o.input);
     }
     c.glsl = glsl;
+
+    // The bytes of each block the program reads: a member counts when the
+    // GLSL names it through the block's instance. The device uses this to see
+    // that a pixel program's inputs did not change when only other bytes of a
+    // shared block did.
+    for (const auto& ubo : reflect.value("ubos", nlohmann::json::array())) {
+        const std::string name = ubo.at("name").get<std::string>();
+        lxshader::Block* block = nullptr;
+        for (lxshader::Block& b : c.blocks)
+            if (b.name == name)
+                block = &b;
+        const nlohmann::json& members = types.at(ubo.at("type").get<std::string>()).at("members");
+        std::string instance = BlockInstance(glsl, name);
+        for (size_t i = 0; i < members.size(); ++i) {
+            const uint32_t begin = members[i].at("offset").get<uint32_t>();
+            const uint32_t end = i + 1 < members.size() ? members[i + 1].at("offset").get<uint32_t>() : block->size;
+            // Without an instance name nothing can be told apart: all of it counts.
+            if (!instance.empty() && !NamesMember(glsl, instance, members[i].at("name").get<std::string>()))
+                continue;
+            if (!block->ranges.empty() && block->ranges.back().offset + block->ranges.back().size == begin)
+                block->ranges.back().size += end - begin;
+            else
+                block->ranges.push_back({begin, end - begin});
+        }
+        block->rangesKnown = true;
+    }
 
     // Texture/sampler pairs as SPIRV-Cross combined them.
     std::vector<std::pair<std::string, uint32_t>> images, samplers;

@@ -166,21 +166,15 @@ void STDMETHODCALLTYPE Context::IAGetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY*
 
 // ---- shader stages ----
 
-void Context::SetConstantBuffers(Stage& stage, GLuint base, UINT start, UINT count, ID3D11Buffer* const* buffers)
+void Context::SetConstantBuffers(Stage& stage, GLuint, UINT start, UINT count, ID3D11Buffer* const* buffers)
 {
-    const bool gl = core_->Use();
+    // Blocks are bound at the draw, as the programs then bound need them.
     for (UINT i = 0; i < count && start + i < stage.cb.size(); ++i) {
         const UINT slot = start + i;
         Buffer* b = buffers ? As<Buffer>(buffers[i]) : nullptr;
         if (b && !(b->desc().BindFlags & D3D11_BIND_CONSTANT_BUFFER))
             b = nullptr;
         Assign(stage.cb[slot], b);
-        const GLuint name = b ? b->name() : 0;
-        GLuint& bound = core_->gl().uniformBuffer[base + slot];
-        if (gl && bound != name) {
-            glBindBufferBase(GL_UNIFORM_BUFFER, base + slot, name);
-            bound = name;
-        }
     }
 }
 
@@ -539,7 +533,13 @@ void Context::ApplyTextures(const Program* program, const Stage& stage)
         // No view samples as transparent black, as on Direct3D.
         const GLuint tex = view && view->samplerType() == s.type ? view->name() : core_->nullTexture(s.type);
         const SamplerState* sampler = stage.sampler[s.samplerSlot];
-        const GLuint smp = sampler ? sampler->name() : core_->defaultSampler();
+        // The null texture has one level too.
+        const bool oneLevel = !(view && view->samplerType() == s.type) || view->levels() == 1;
+        GLuint smp = sampler ? sampler->name() : core_->defaultSampler();
+        if (oneLevel) {
+            const GLuint single = sampler ? sampler->singleLevelName() : core_->defaultSingleLevelSampler();
+            smp = single ? single : smp;
+        }
         if (gl.unitTexture[unit] != tex) {
             glBindTextureUnit(unit, tex);
             gl.unitTexture[unit] = tex;
@@ -548,6 +548,63 @@ void Context::ApplyTextures(const Program* program, const Stage& stage)
             glBindSampler(unit, smp);
             gl.unitSampler[unit] = smp;
         }
+    }
+}
+
+void Context::ApplyBlocks(const Program* program, const Stage& stage, GLuint base, std::array<BlockCopy, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT>& copies, bool masked)
+{
+    for (const lxshader::Block& block : program->info.blocks) {
+        if (block.slot >= copies.size())
+            continue;
+        BlockCopy& copy = copies[block.slot];
+        const GLuint binding = base + block.slot;
+        Buffer* b = stage.cb[block.slot];
+        if (!masked || !b || !b->shadow() || b->desc().Usage != D3D11_USAGE_DYNAMIC || !b->name()) {
+            // No CPU copy to take the program's bytes from: bound as it is.
+            const GLuint name = b ? b->name() : 0;
+            if (copy.name != name || copy.size != 0 || copy.buffer != 0) {
+                glBindBufferBase(GL_UNIFORM_BUFFER, binding, name);
+                copy = BlockCopy{};
+                copy.name = name;
+            }
+            continue;
+        }
+        if (copy.buffer == b->serial() && copy.version == b->version() && copy.program == program->serial && copy.size &&
+            core_->RingIntact(copy.ticket))
+            continue;
+        const size_t size = b->desc().ByteWidth;
+        scratch_.assign(size, 0);
+        if (!block.rangesKnown) {
+            std::memcpy(scratch_.data(), b->shadow(), size);
+        } else {
+            for (const lxshader::Range& r : block.ranges)
+                if (r.offset < size)
+                    std::memcpy(scratch_.data() + r.offset, b->shadow() + r.offset, std::min<size_t>(r.size, size - r.offset));
+        }
+        copy.buffer = b->serial();
+        copy.version = b->version();
+        copy.program = program->serial;
+        if (copy.size == GLsizeiptr(size) && copy.bytes == scratch_ && core_->RingIntact(copy.ticket))
+            continue;  // the program sees the same bytes: the binding stays
+        GLuint name = 0;
+        GLintptr offset = 0;
+        uint8_t* data = nullptr;
+        uint64_t ticket = 0;
+        if (!core_->RingAllocate(size, &name, &offset, &data, &ticket)) {
+            b->SyncStore();
+            glBindBufferBase(GL_UNIFORM_BUFFER, binding, b->name());
+            copy = BlockCopy{};
+            copy.name = b->name();
+            copy.buffer = 1;  // not a ring copy: looked at again next time
+            continue;
+        }
+        std::memcpy(data, scratch_.data(), size);
+        glBindBufferRange(GL_UNIFORM_BUFFER, binding, name, offset, GLsizeiptr(size));
+        copy.name = name;
+        copy.offset = offset;
+        copy.size = GLsizeiptr(size);
+        copy.ticket = ticket;
+        copy.bytes.swap(scratch_);
     }
 }
 
@@ -581,8 +638,11 @@ bool Context::PrepareDraw(bool indexed)
         return false;
     }
     ApplyTextures(vs_->program(), vsStage_);
-    if (ps_)
+    ApplyBlocks(vs_->program(), vsStage_, 0, vsCopies_, false);
+    if (ps_) {
         ApplyTextures(ps_->program(), psStage_);
+        ApplyBlocks(ps_->program(), psStage_, lxshader::kPixelBlockBase, psCopies_, true);
+    }
     ++g_counters.draws;
     return true;
 }
@@ -731,6 +791,7 @@ void STDMETHODCALLTYPE Context::CopyResource(ID3D11Resource* dstRes, ID3D11Resou
         const UINT size = db->desc().ByteWidth;
         if (size != sb->desc().ByteWidth || db->desc().Usage == D3D11_USAGE_IMMUTABLE)
             return;
+        sb->SyncStore();
         if (sb->name() && db->name())
             glCopyNamedBufferSubData(sb->name(), db->name(), 0, 0, size);
         else if (sb->name())
@@ -741,6 +802,7 @@ void STDMETHODCALLTYPE Context::CopyResource(ID3D11Resource* dstRes, ID3D11Resou
             std::memcpy(db->shadow(), sb->shadow(), size);
         else if (db->shadow() && db->name())
             glGetNamedBufferSubData(db->name(), 0, size, db->shadow());
+        db->Changed();
         return;
     }
     Texture2D* dt = TextureOf(dstRes);
@@ -888,12 +950,14 @@ void STDMETHODCALLTYPE Context::ClearState()
     UnbindAll();
     if (!core_->Use())
         return;
-    GLState& gl = core_->gl();
-    for (GLuint i = 0; i < gl.uniformBuffer.size(); ++i)
-        if (gl.uniformBuffer[i]) {
-            glBindBufferBase(GL_UNIFORM_BUFFER, i, 0);
-            gl.uniformBuffer[i] = 0;
-        }
+    for (size_t i = 0; i < psCopies_.size(); ++i) {
+        if (vsCopies_[i].name)
+            glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(i), 0);
+        if (psCopies_[i].name)
+            glBindBufferBase(GL_UNIFORM_BUFFER, lxshader::kPixelBlockBase + GLuint(i), 0);
+        vsCopies_[i] = BlockCopy{};
+        psCopies_[i] = BlockCopy{};
+    }
 }
 
 void STDMETHODCALLTYPE Context::Flush()

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,8 +197,25 @@ size_t FboKeyHash::operator()(const FboKey& k) const noexcept
     return static_cast<size_t>(h ^ (h >> 31));
 }
 
+// llvmpipe allocates the memory of every scene it bins afresh (tens of MB a
+// frame) and frees it once the scene is drawn. With the C library's default
+// limits the heap top is handed back to the system after each frame and the
+// next frame faults it in again, page by page; that took more time than the
+// drawing. Freed memory stays with the process instead.
+static void KeepFreedMemory()
+{
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        mallopt(M_TOP_PAD, 64 << 20);
+        return true;
+    }();
+    (void)once;
+}
+
 Core* Core::Create(UINT flags, HRESULT* hr)
 {
+    KeepFreedMemory();
     Core* core = new Core;
     *hr = DXGI_ERROR_UNSUPPORTED;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -261,6 +280,46 @@ bool Core::InitGL()
 
     glCreateSamplers(1, &defaultSampler_);
     ConfigureSampler(defaultSampler_, kDefaultSampler);
+    glCreateSamplers(1, &defaultSingleLevel_);
+    ConfigureSampler(defaultSingleLevel_, kDefaultSampler, true);
+
+    GLint align = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    ringAlign_ = align > 0 ? size_t(align) : 256;
+    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glCreateBuffers(1, &ringName_);
+    glNamedBufferStorage(ringName_, kRingSize, nullptr, flags);
+    ringData_ = static_cast<uint8_t*>(glMapNamedBufferRange(ringName_, 0, kRingSize, flags));
+    return true;
+}
+
+bool Core::RingAllocate(size_t bytes, GLuint* name, GLintptr* offset, uint8_t** data, uint64_t* ticket)
+{
+    if (!ringData_ || bytes == 0 || bytes > kRingSegmentSize)
+        return false;
+    uint64_t start = (ringHead_ + ringAlign_ - 1) / ringAlign_ * ringAlign_;
+    const uint64_t segment = ringHead_ / kRingSegmentSize;
+    if (start / kRingSegmentSize != segment || (start + bytes - 1) / kRingSegmentSize != segment) {
+        // Close the segment behind us; the next one may be written once the
+        // work that read it the last time round has finished.
+        GLsync& closing = ringFences_[segment % kRingSegments];
+        if (closing)
+            glDeleteSync(closing);
+        closing = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        start = (segment + 1) * kRingSegmentSize;
+        GLsync& next = ringFences_[(segment + 1) % kRingSegments];
+        if (next) {
+            while (glClientWaitSync(next, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull) == GL_TIMEOUT_EXPIRED) {
+            }
+            glDeleteSync(next);
+            next = nullptr;
+        }
+    }
+    ringHead_ = start + bytes;
+    *name = ringName_;
+    *offset = static_cast<GLintptr>(start % kRingSize);
+    *data = ringData_ + start % kRingSize;
+    *ticket = start;
     return true;
 }
 
@@ -308,6 +367,13 @@ void Core::Shutdown()
     programCache.clear();
     fbos_.clear();
     freeBufferNames_.clear();
+    if (glContext_ && Use())
+        for (GLsync& fence : ringFences_)
+            if (fence) {
+                glDeleteSync(fence);
+                fence = nullptr;
+            }
+    ringData_ = nullptr;  // goes with the context
     alive_ = false;
     if (glContext_) {
         SDL_GL_MakeCurrent(hidden_, nullptr);
@@ -540,7 +606,17 @@ bool IsSoftwareRasteriser()
     return software;
 }
 
-void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d)
+bool SingleLevelSamplerFits(const D3D11_SAMPLER_DESC& d)
+{
+    const unsigned f = static_cast<unsigned>(d.Filter);
+    const bool anisotropic = (f & 0x40) != 0;
+    const bool minLinear = anisotropic || (f & 0x10) != 0;
+    const bool magLinear = anisotropic || (f & 0x04) != 0;
+    // Anisotropic filtering is plain trilinear here (see below).
+    return (f & 0x80) == 0 && minLinear == magLinear && (!anisotropic || IsSoftwareRasteriser());
+}
+
+void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d, bool singleLevel)
 {
     const unsigned f = static_cast<unsigned>(d.Filter);
     const bool anisotropic = (f & 0x40) != 0;
@@ -549,6 +625,8 @@ void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d)
     const bool mipLinear = anisotropic || (f & 0x01) != 0;
     GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                  : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    if (singleLevel)
+        minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
     glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
     glSamplerParameteri(s, GL_TEXTURE_WRAP_S, static_cast<GLint>(GLAddress(d.AddressU)));

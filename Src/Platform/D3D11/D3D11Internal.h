@@ -107,7 +107,6 @@ struct GLState {
     D3D11_RECT scissor{};
     std::array<GLuint, 32> unitTexture{};
     std::array<GLuint, 32> unitSampler{};
-    std::array<GLuint, 32> uniformBuffer{};
 };
 
 struct FboKey {
@@ -162,6 +161,14 @@ public:
     void Shutdown();
 
     // ---- GL resources shared by the device ----
+    // A fresh range of `bytes` in the upload ring, never one that queued GL
+    // work may still read; false when the ring cannot give one. `ticket`
+    // tells RingIntact later whether the range still holds what was written.
+    bool RingAllocate(size_t bytes, GLuint* name, GLintptr* offset, uint8_t** data, uint64_t* ticket);
+    bool RingIntact(uint64_t ticket) const
+    {
+        return ringHead_ / kRingSegmentSize < ticket / kRingSegmentSize + kRingSegments;
+    }
     GLuint AcquireBufferName();
     void RecycleBufferName(GLuint name);
     void ForgetTexture(GLuint name);   // a texture name is being deleted
@@ -170,6 +177,7 @@ public:
     GLuint GetFramebuffer(const FboKey& key, RenderTargetView* const* rtvs, DepthStencilView* dsv);
     GLuint nullTexture(lxshader::SamplerType type) const { return nullTextures_[static_cast<size_t>(type)]; }
     GLuint defaultSampler() const { return defaultSampler_; }
+    GLuint defaultSingleLevelSampler() const { return defaultSingleLevel_; }
     GLuint pipeline() const { return pipeline_; }
     VaoState& emptyVao() { return emptyVao_; }
     GLState& gl() { return gl_; }
@@ -206,10 +214,23 @@ private:
     void* glContext_ = nullptr;
     uint64_t serial_ = 0;
 
+    // The upload ring: one persistently mapped buffer cut into segments; a
+    // fence closes each segment when the ring moves on, and the segment is
+    // written again only once that fence has passed.
+    static constexpr size_t kRingSize = 4u << 20;
+    static constexpr size_t kRingSegments = 16;
+    static constexpr size_t kRingSegmentSize = kRingSize / kRingSegments;
+    GLuint ringName_ = 0;
+    uint8_t* ringData_ = nullptr;
+    uint64_t ringHead_ = 0;  // bytes handed out since the start, never wrapped
+    size_t ringAlign_ = 256;
+    std::array<GLsync, kRingSegments> ringFences_{};
+
     std::vector<GLuint> freeBufferNames_;
     std::unordered_map<FboKey, GLuint, FboKeyHash> fbos_;
     std::array<GLuint, 3> nullTextures_{};
     GLuint defaultSampler_ = 0;
+    GLuint defaultSingleLevel_ = 0;
     GLuint pipeline_ = 0;
     VaoState emptyVao_;
     GLState gl_;
@@ -293,8 +314,17 @@ public:
     const D3D11_BUFFER_DESC& desc() const { return desc_; }
     GLuint name() const { return name_; }
     uint8_t* shadow() { return shadow_.get(); }
-    void Upload();  // shadow → GL (dynamic buffers after a map)
+    // Shadow → GL after a map. A dynamic constant buffer is read by the
+    // programs through copies in the upload ring, so its own GL store is
+    // brought up to date only when something reads it (SyncStore).
+    void Upload();
+    void SyncStore();
     bool mapped = false;
+    // Identity for the device's lifetime and a count of content changes, so
+    // that copies made from the contents can tell when they are stale.
+    uint64_t serial() const { return serial_; }
+    uint64_t version() const { return version_; }
+    void Changed() { ++version_; }
 
 private:
     bool Implements(REFIID riid) const override
@@ -304,6 +334,9 @@ private:
     D3D11_BUFFER_DESC desc_;
     GLuint name_ = 0;
     std::unique_ptr<uint8_t[]> shadow_;
+    uint64_t serial_;
+    uint64_t version_ = 0;
+    bool storeStale_ = false;
 };
 
 class Texture2D final : public Child<ID3D11Texture2D> {
@@ -355,6 +388,7 @@ public:
     Texture2D* texture() const { return tex_; }
     GLuint name() const { return name_; }
     lxshader::SamplerType samplerType() const { return type_; }
+    UINT levels() const { return levels_; }
 
 private:
     bool Implements(REFIID riid) const override
@@ -366,6 +400,7 @@ private:
     GLuint name_ = 0;
     bool ownsName_ = false;
     lxshader::SamplerType type_ = lxshader::SamplerType::Tex2D;
+    UINT levels_ = 0;
 };
 
 // What a render-target or depth-stencil view attaches.
@@ -473,16 +508,25 @@ public:
     ~SamplerState() override;
     void STDMETHODCALLTYPE GetDesc(D3D11_SAMPLER_DESC* desc) override { *desc = desc_; }
     GLuint name() const { return name_; }
+    // For views of one mip level, or 0 (see SingleLevelSamplerFits).
+    GLuint singleLevelName() const { return singleLevel_; }
 
 private:
     bool Implements(REFIID riid) const override { return IidIn<IUnknown, ID3D11DeviceChild, ID3D11SamplerState>(riid); }
     D3D11_SAMPLER_DESC desc_;
     SamplerKey key_;
     GLuint name_ = 0;
+    GLuint singleLevel_ = 0;
 };
 
-// Fills `sampler` (a GL sampler object) from a description.
-void ConfigureSampler(GLuint sampler, const D3D11_SAMPLER_DESC& desc);
+// Fills `sampler` (a GL sampler object) from a description. `singleLevel`
+// leaves out mip filtering, for textures that have only one level.
+void ConfigureSampler(GLuint sampler, const D3D11_SAMPLER_DESC& desc, bool singleLevel = false);
+// A texture of one level samples the same under a filter without mip
+// filtering when minification and magnification filter alike (the level of
+// detail then decides nothing), and a software rasteriser skips the
+// derivatives and the second fetch of the mip blend.
+bool SingleLevelSamplerFits(const D3D11_SAMPLER_DESC& desc);
 
 // ---- shaders ----
 
@@ -491,6 +535,7 @@ class Program {
 public:
     unsigned refs = 1;
     GLuint name = 0;
+    uint64_t serial = 0;       // unique for the device's lifetime (GL names are reused)
     lxshader::Container info;  // without the GLSL text
     std::string key;
     GLuint unitBase = 0;
@@ -644,6 +689,9 @@ private:
     void ApplyViewportAndScissor();
     bool ApplyInputAssembly(bool indexed);
     void ApplyTextures(const Program* program, const Stage& stage);
+    struct BlockCopy;
+    void ApplyBlocks(const Program* program, const Stage& stage, GLuint base,
+                     std::array<BlockCopy, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT>& copies, bool masked);
     GLenum GLTopology() const;
     void BindProgramStages();
     GLuint ClearTarget(const FboKey& key, RenderTargetView* rtv, DepthStencilView* dsv, GLint* drawBuffer);
@@ -664,6 +712,26 @@ private:
     PixelShader* ps_ = nullptr;
     Stage vsStage_;
     Stage psStage_;
+
+    // What a block binding of a stage holds. A dynamic buffer is bound as a
+    // copy in the upload ring, so an update never writes a store that queued
+    // draws still read; in the copy the bytes the program does not read are
+    // zero. A draw that only changed bytes the other stage reads (a world
+    // matrix) then leaves this program's inputs as they were, and the
+    // rasteriser keeps its state instead of storing a new one per draw.
+    struct BlockCopy {
+        uint64_t buffer = 0;   // serial of the buffer, 0 for none
+        uint64_t version = 0;
+        uint64_t program = 0;  // serial of the program whose ranges were applied
+        GLuint name = 0;       // what the GL binding holds
+        GLintptr offset = 0;
+        GLsizeiptr size = 0;   // 0: the whole buffer `name`
+        uint64_t ticket = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::array<BlockCopy, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> vsCopies_{};
+    std::array<BlockCopy, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> psCopies_{};
+    std::vector<uint8_t> scratch_;
     std::array<SamplerState*, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> gsSamplers_{};
     std::array<SamplerState*, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> csSamplers_{};
 

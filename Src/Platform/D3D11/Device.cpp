@@ -557,6 +557,7 @@ HRESULT Device::CreateProgram(lxshader::Stage stage, const void* bytes, SIZE_T l
     }
     auto* p = new Program;
     p->name = prog;
+    p->serial = core_->NextSerial();
     p->unitBase = stage == lxshader::Stage::Pixel ? lxshader::kPixelUnitBase : lxshader::kVertexUnitBase;
     for (size_t i = 0; i < c.samplers.size(); ++i) {
         GLint loc = glGetUniformLocation(prog, c.samplers[i].glslName.c_str());

@@ -112,6 +112,7 @@ bool D3D11ReadBuffer(ID3D11Buffer* buffer, std::vector<uint8_t>& bytes)
     }
     if (!b->core()->Use())
         return false;
+    b->SyncStore();
     glGetNamedBufferSubData(b->name(), 0, size, bytes.data());
     return true;
 }

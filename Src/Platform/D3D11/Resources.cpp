@@ -6,7 +6,7 @@ namespace lxd3d {
 
 // ---- Buffer ----
 
-Buffer::Buffer(Core* core, const D3D11_BUFFER_DESC& desc) : Child(core), desc_(desc) {}
+Buffer::Buffer(Core* core, const D3D11_BUFFER_DESC& desc) : Child(core), desc_(desc), serial_(core->NextSerial()) {}
 
 Buffer::~Buffer()
 {
@@ -41,8 +41,17 @@ bool Buffer::Init(const D3D11_SUBRESOURCE_DATA* initial)
 
 void Buffer::Upload()
 {
+    ++version_;
     // Re-specifying the store lets draws that still read the old contents go on.
     glNamedBufferData(name_, static_cast<GLsizeiptr>(desc_.ByteWidth), shadow_.get(), GL_STREAM_DRAW);
+}
+
+void Buffer::SyncStore()
+{
+    if (!storeStale_ || !name_)
+        return;
+    glNamedBufferSubData(name_, 0, static_cast<GLsizeiptr>(desc_.ByteWidth), shadow_.get());
+    storeStale_ = false;
 }
 
 // ---- Texture2D ----
@@ -225,6 +234,7 @@ bool ShaderResourceView::Init()
     }
     if (levels == UINT(-1))
         levels = td.MipLevels - minLevel;
+    levels_ = levels;
     if (target == tex_->target() && minLevel == 0 && levels == td.MipLevels && minLayer == 0 && layers == td.ArraySize) {
         name_ = tex_->name();
         return true;

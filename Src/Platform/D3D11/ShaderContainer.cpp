@@ -77,6 +77,11 @@ std::vector<uint8_t> Write(const Container& c)
         PutU32(out, b.slot);
         PutU32(out, b.size);
         PutStr(out, b.name);
+        PutU32(out, static_cast<uint32_t>(b.ranges.size()));
+        for (const Range& range : b.ranges) {
+            PutU32(out, range.offset);
+            PutU32(out, range.size);
+        }
     }
     PutU32(out, static_cast<uint32_t>(c.samplers.size()));
     for (const Sampler& s : c.samplers) {
@@ -94,7 +99,10 @@ bool Read(const void* data, size_t size, Container& out)
     if (!data)
         return false;
     Reader r{static_cast<const uint8_t*>(data), size};
-    if (r.U32() != kMagic || r.U32() != kVersion)
+    if (r.U32() != kMagic)
+        return false;
+    const uint32_t version = r.U32();
+    if (version != 1 && version != kVersion)
         return false;
     uint32_t stage = r.U32();
     if (!r.ok || stage > 1)
@@ -115,6 +123,18 @@ bool Read(const void* data, size_t size, Container& out)
         b.slot = r.U32();
         b.size = r.U32();
         b.name = r.Str();
+        if (version >= 2) {
+            b.rangesKnown = true;
+            const uint32_t ranges = r.Count(8);
+            for (uint32_t k = 0; k < ranges && r.ok; ++k) {
+                Range range;
+                range.offset = r.U32();
+                range.size = r.U32();
+                if (range.offset > b.size || range.size > b.size - range.offset)
+                    r.ok = false;
+                b.ranges.push_back(range);
+            }
+        }
         c.blocks.push_back(std::move(b));
     }
     n = r.Count(16);

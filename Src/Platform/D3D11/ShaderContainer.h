@@ -6,7 +6,8 @@
 // Layout, all integers little-endian u32, strings as u32 length + bytes:
 //   magic "LXSH", version, stage (0 vertex, 1 pixel)
 //   input count, then per vertex input: location, semantic index, semantic name
-//   block count, then per constant buffer: register (b#), byte size, block name
+//   block count, then per constant buffer: register (b#), byte size, block name,
+//     (version 2) count of byte ranges the program reads, then offset and size of each
 //   sampler count, then per texture/sampler pair the GLSL combines:
 //     texture register (t#), sampler register (s#), type (LxShaderSamplerType), GLSL name
 //   GLSL source
@@ -20,7 +21,7 @@
 namespace lxshader {
 
 constexpr uint32_t kMagic = 0x4853584Cu;  // the bytes "LXSH"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // version 1 (no read ranges) is still read
 
 enum class Stage : uint32_t { Vertex = 0, Pixel = 1 };
 
@@ -38,10 +39,19 @@ struct Input {
     std::string semanticName;  // upper case
 };
 
+struct Range {
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+
 struct Block {
     uint32_t slot = 0;
     uint32_t size = 0;
     std::string name;
+    // The bytes of the block the program reads; without them (a version 1
+    // container) it may read all of it.
+    bool rangesKnown = false;
+    std::vector<Range> ranges;
 };
 
 struct Sampler {

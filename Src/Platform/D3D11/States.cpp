@@ -28,6 +28,10 @@ SamplerState::SamplerState(Core* core, const D3D11_SAMPLER_DESC& desc, const Sam
 {
     glCreateSamplers(1, &name_);
     ConfigureSampler(name_, desc_);
+    if (SingleLevelSamplerFits(desc_)) {
+        glCreateSamplers(1, &singleLevel_);
+        ConfigureSampler(singleLevel_, desc_, true);
+    }
 }
 
 SamplerState::~SamplerState()
@@ -36,6 +40,10 @@ SamplerState::~SamplerState()
         core_->samplerCache.erase(key_);
         core_->ForgetSampler(name_);
         glDeleteSamplers(1, &name_);
+        if (singleLevel_) {
+            core_->ForgetSampler(singleLevel_);
+            glDeleteSamplers(1, &singleLevel_);
+        }
     }
 }
 

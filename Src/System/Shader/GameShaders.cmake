@@ -15,3 +15,10 @@ foreach(_lx_program
   endif()
   lx_add_shader(halcyra_game ${CMAKE_CURRENT_LIST_DIR}/${_lx_program}.hlsl ${_lx_stage} g_${_lx_name})
 endforeach()
+
+# The model pixel program as the play scene uses it: no point lights, no fog.
+# Chosen at draw time only while the uploaded camera and light blocks say so.
+lx_add_shader(halcyra_game ${CMAKE_CURRENT_LIST_DIR}/StandardShader/LxStandardShader_PS.hlsl ps_5_0
+              g_LxStandardShader_PS_Plain DEFINES LX_NO_POINT_LIGHTS_NO_FOG)
+lx_add_shader(halcyra_game ${CMAKE_CURRENT_LIST_DIR}/StandardShader/LxStandardShader_PS.hlsl ps_5_0
+              g_LxStandardShader_PS_PlainUnlit DEFINES LX_NO_POINT_LIGHTS_NO_FOG LX_UNLIT)

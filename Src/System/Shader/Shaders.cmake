@@ -1,7 +1,7 @@
 # Shader build step. Included by Src/CMakeLists.txt once halcyra_game exists.
 #
 #   lx_add_shader(<target> <file.hlsl> <vs_5_0|ps_5_0> <symbol>
-#                 [HEADER <name.h>] [INCLUDE_DIRS <dir>...])
+#                 [HEADER <name.h>] [INCLUDE_DIRS <dir>...] [DEFINES <NAME[=VALUE]>...])
 #
 # Compiles one HLSL program (entry point `main`) at build time with
 # Tools/ShaderCompiler (glslang's HLSL front end → SPIR-V → SPIRV-Cross →
@@ -35,7 +35,7 @@ find_program(LX_GLSLANG glslangValidator REQUIRED)
 find_program(LX_SPIRV_CROSS spirv-cross REQUIRED)
 
 function(lx_add_shader target hlsl stage symbol)
-  cmake_parse_arguments(ARG "" "HEADER" "INCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "HEADER" "INCLUDE_DIRS;DEFINES" ${ARGN})
   if(NOT stage MATCHES "^(vs_5_0|ps_5_0)$")
     message(FATAL_ERROR "lx_add_shader: stage must be vs_5_0 or ps_5_0, not ${stage}")
   endif()
@@ -49,6 +49,9 @@ function(lx_add_shader target hlsl stage symbol)
   foreach(inc ${ARG_INCLUDE_DIRS})
     get_filename_component(inc ${inc} ABSOLUTE)
     list(APPEND includes --include ${inc})
+  endforeach()
+  foreach(def ${ARG_DEFINES})
+    list(APPEND includes --define ${def})
   endforeach()
   add_custom_command(
     OUTPUT ${out}

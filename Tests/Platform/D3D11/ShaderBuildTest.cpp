@@ -58,6 +58,31 @@ TEST(ShaderBuild, PixelStageRegistersAndTexturePairs)
     EXPECT_NE(t.glsl.find("#version 450"), std::string::npos);
 }
 
+TEST(ShaderBuild, EachBlockRecordsTheBytesTheProgramReads)
+{
+    // The packed program reads every member but g_a (0..11) and g_c (16..23).
+    lxshader::Container p = Parse(g_Packed_PS, sizeof g_Packed_PS);
+    ASSERT_EQ(p.blocks.size(), 1u);
+    ASSERT_TRUE(p.blocks[0].rangesKnown);
+    ASSERT_EQ(p.blocks[0].ranges.size(), 2u);
+    EXPECT_EQ(p.blocks[0].ranges[0].offset, 12u);
+    EXPECT_EQ(p.blocks[0].ranges[0].size, 4u);
+    EXPECT_EQ(p.blocks[0].ranges[1].offset, 24u);
+    EXPECT_EQ(p.blocks[0].ranges[1].size, 120u);
+
+    lxshader::Container v = Parse(g_Color_VS, sizeof g_Color_VS);
+    ASSERT_EQ(v.blocks[0].ranges.size(), 1u);
+    EXPECT_EQ(v.blocks[0].ranges[0].offset, 0u);
+    EXPECT_EQ(v.blocks[0].ranges[0].size, 64u);
+
+    // A range reaching past its block is malformed.
+    lxshader::Container bad = p;
+    bad.blocks[0].ranges.push_back({140, 8});
+    const std::vector<uint8_t> bytes = lxshader::Write(bad);
+    lxshader::Container out;
+    EXPECT_FALSE(lxshader::Read(bytes.data(), bytes.size(), out));
+}
+
 TEST(ShaderBuild, TruncatedOrDamagedContainersAreRefused)
 {
     lxshader::Container c;

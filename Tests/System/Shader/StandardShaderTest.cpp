@@ -380,3 +380,46 @@ TEST_F(StandardShaderDraw, AlphaTestDiscardsAtOrBelowTheThreshold)
         }
     }
 }
+
+TEST_F(StandardShaderDraw, PointLightsAndFogWrittenAfterBindingStillShow)
+{
+    // Bound with neither point lights nor fog (the play scene's case) ...
+    RefLight light;
+    light.dlDir = Dir(0.35f, -0.55f, 0.75f);
+    light.ambient = Vector3(0.05f, 0.05f, 0.08f);
+    RefCamera camera;
+    SetCamera(*manager, camera);
+    SetLights(*manager, light, 0);
+    LxStandardShader& shader = manager->standardShader;
+    shader.SetToDevice();
+
+    // ... then both are switched on before the draw, without binding again.
+    light.points = {{Vector3(2.0f, 1.5f, 1.0f), 3.0f, Vector3(-1.2f, 0.8f, -1.5f)}};
+    camera.fog = true;
+    camera.fogColor = Vector3(0.2f, 0.4f, 0.6f);
+    camera.fogDensity = 0.15f;
+    SetCamera(*manager, camera);
+    SetLights(*manager, light, 1);
+    {
+        PointLight& p = manager->lightCB.Work().g_PL[0];
+        p.color = light.points[0].color;
+        p.radius = light.points[0].radius;
+        p.pos = light.points[0].pos;
+        manager->lightCB.WriteWorkData();
+    }
+
+    LxMaterial material;
+    material.BaseColor = Vector4(0.8f, 0.5f, 0.2f, 1.0f);
+    material.Roughness = 0.6f;
+    std::unique_ptr<LxModel> model = MakeCubeModel(material);
+    const Vector4 clear(0.1f, 0.2f, 0.3f, 1.0f);
+    ClearTarget(clear);
+    shader.objectTransform = CubeWorld();
+    shader.DrawModel(model.get(), 1.0f);
+
+    RefSurface surface;
+    surface.baseColor = material.BaseColor;
+    surface.roughness = material.Roughness;
+    CompareCube(ReadBack(), clear,
+                [&](const CubeHit& hit) { return RefShade(hit.wPos, hit.wNormal, surface, light, camera); }, "late lights");
+}

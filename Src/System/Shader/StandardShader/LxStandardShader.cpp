@@ -4,8 +4,11 @@
 #include "LxMesh.h"
 #include "LxModel.h"
 #include "g_LxStandardShader_PS.h"
+#include "g_LxStandardShader_PS_Plain.h"
+#include "g_LxStandardShader_PS_PlainUnlit.h"
 #include "g_LxStandardShader_VS.h"
 #include "LxSafeRelease.h"
+#include "Shader/LxShaderManager.h"
 
 using DirectX::SimpleMath::Matrix;
 
@@ -67,6 +70,9 @@ void LxStandardShader::Release()
 {
     LxSafeRelease(vertexShader);
     LxSafeRelease(pixelShader);
+    LxSafeRelease(pixelShaderPlain);
+    LxSafeRelease(pixelShaderPlainUnlit);
+    plainTried_ = false;
     LxSafeRelease(inputLayout);
     objectCB.Release();
     materialCB.Release();
@@ -79,13 +85,37 @@ void LxStandardShader::SetToDevice()
         return;
     context->VSSetShader(vertexShader, nullptr, 0);
     context->IASetInputLayout(inputLayout);
-    context->PSSetShader(pixelShader, nullptr, 0);
+    plainBound_ = false;
+    if (IsReady() && PlainFits()) {
+        // Made on first use: only a faster way to the same pixels, and
+        // without it the full program draws.
+        if (!plainTried_) {
+            plainTried_ = true;
+            ID3D11Device* device = LxDirect3D::GetInstance().GetDevice();
+            if (FAILED(device->CreatePixelShader(g_LxStandardShader_PS_Plain, sizeof(g_LxStandardShader_PS_Plain), nullptr,
+                                                 &pixelShaderPlain)))
+                pixelShaderPlain = nullptr;
+            if (FAILED(device->CreatePixelShader(g_LxStandardShader_PS_PlainUnlit, sizeof(g_LxStandardShader_PS_PlainUnlit),
+                                                 nullptr, &pixelShaderPlainUnlit)))
+                pixelShaderPlainUnlit = nullptr;
+        }
+        plainBound_ = pixelShaderPlain != nullptr;
+    }
+    boundPixelShader_ = plainBound_ ? pixelShaderPlain : pixelShader;
+    context->PSSetShader(boundPixelShader_, nullptr, 0);
     ID3D11Buffer* object = objectCB.GetBuffer();
     context->VSSetConstantBuffers(0, 1, &object);
     context->PSSetConstantBuffers(0, 1, &object);
     ID3D11Buffer* material = materialCB.GetBuffer();
     context->VSSetConstantBuffers(1, 1, &material);
     context->PSSetConstantBuffers(1, 1, &material);
+}
+
+bool LxStandardShader::PlainFits()
+{
+    const LxShaderManager& manager = LxShaderManager::GetInstance();
+    return !manager.lightCB.IsDirty() && manager.lightCB.Peek().g_PL_Num <= 0 && !manager.cameraCB.IsDirty()
+        && manager.cameraCB.Peek().g_DistanceFogEnable == 0;
 }
 
 void LxStandardShader::DrawModel(LxModel* model, float alpha, const std::vector<Matrix>* nodeMatrices)
@@ -114,6 +144,12 @@ void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const s
     ID3D11DeviceContext* context = LxDirect3D::GetInstance().GetDeviceContext();
     if (!context)
         return;
+    // Blocks changed since SetToDevice: back to the full program.
+    if (plainBound_ && !PlainFits()) {
+        boundPixelShader_ = pixelShader;
+        context->PSSetShader(pixelShader, nullptr, 0);
+        plainBound_ = false;
+    }
 
     const size_t materialCount = model->Materials.size();
     for (size_t i = 0; i < model->Nodes.size(); ++i) {
@@ -127,6 +163,16 @@ void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const s
             (nodeMatrices && i < nodeMatrices->size()) ? (*nodeMatrices)[i] : node.Transform;
         objectCB.Work().g_mW = nodeMatrix * objectTransform;
         objectCB.WriteWorkData();
+        if (plainBound_) {
+            // The lighting switch as just uploaded picks the path.
+            ID3D11PixelShader* wanted = objectCB.Peek().g_LightEnable == 0 && pixelShaderPlainUnlit && !objectCB.IsDirty()
+                ? pixelShaderPlainUnlit
+                : pixelShaderPlain;
+            if (wanted != boundPixelShader_) {
+                context->PSSetShader(wanted, nullptr, 0);
+                boundPixelShader_ = wanted;
+            }
+        }
 
         for (size_t j = 0; j < mesh.Subsets.size(); ++j) {
             const LxMeshSubset& subset = mesh.Subsets[j];

@@ -54,6 +54,12 @@ public:
     ID3D11VertexShader* vertexShader = nullptr;
     ID3D11InputLayout* inputLayout = nullptr;
     ID3D11PixelShader* pixelShader = nullptr;
+    // The same pixel program without point lights and fog, bound instead of
+    // pixelShader while the uploaded light and camera blocks use neither
+    // (made by the first SetToDevice that can use it).
+    ID3D11PixelShader* pixelShaderPlain = nullptr;
+    // The plain program's unlit path alone, for its draws with g_LightEnable 0.
+    ID3D11PixelShader* pixelShaderPlainUnlit = nullptr;
     // Applied after each node's own matrix; drawers write their world matrix here.
     DirectX::SimpleMath::Matrix objectTransform;
     LxConstantBuffer<cbObject> objectCB;
@@ -84,5 +90,10 @@ public:
 
 private:
     enum class ColorRule { Faded, Plain, Damage };
+    // Whether the uploaded blocks let the plain pixel program draw as the full one would.
+    static bool PlainFits();
+    bool plainBound_ = false;
+    bool plainTried_ = false;
+    ID3D11PixelShader* boundPixelShader_ = nullptr;
     void Draw(LxModel* model, ColorRule rule, float alpha, const std::vector<DirectX::SimpleMath::Matrix>* nodeMatrices);
 };

@@ -1,6 +1,12 @@
 #include "../inc_LxCommon.hlsli"
 #include "inc_LxStandardShader.hlsli"
 
+// Built three times: as it stands; with LX_NO_POINT_LIGHTS_NO_FOG for draws
+// whose light block has no point light and whose camera block has fog off,
+// where the loop and the fog would only cost time (a software rasteriser
+// runs the code of a branch not taken, and a loop's body once even when it
+// ends at once); and with LX_UNLIT as well, for those draws with lighting off.
+
 Texture2D    g_baseTex     : register(t0);
 Texture2D    g_emissiveTex : register(t1);
 Texture2D    g_mrTex       : register(t2);   // glTF layout: roughness in green, metallic in blue
@@ -37,6 +43,7 @@ float4 main(VSOutput In) : SV_Target0
     float alpha = g_Material.BaseColor.a;
     float3 color = float3(0, 0, 0);
 
+#ifndef LX_UNLIT
     if (g_LightEnable != 0)
     {
         float3 baseDiffuse = lerp(baseColor.rgb, float3(0, 0, 0), metallic);
@@ -51,6 +58,7 @@ float4 main(VSOutput In) : SV_Target0
         float s = BlinnPhong(g_DL_Dir, vCam, N, specPower);
         color += g_DL_Color * s * baseSpecular * alpha;
 
+#ifndef LX_NO_POINT_LIGHTS_NO_FOG
         // The count comes from the CPU; never read past the array.
         for (int i = 0; i < g_PL_Num && i < 100; i++)
         {
@@ -67,19 +75,23 @@ float4 main(VSOutput In) : SV_Target0
             }
         }
 
+#endif
         color += g_AmbientLight * baseColor.rgb * alpha;
         color += g_emissiveTex.Sample(g_ss, In.UV).rgb * g_Material.Emissive * alpha;
     }
     else
+#endif
     {
         color = baseColor.rgb * alpha;
     }
 
+#ifndef LX_NO_POINT_LIGHTS_NO_FOG
     if (g_DistanceFogEnable != 0)
     {
         float f = saturate(1 / exp(camDist * g_DistanceFogDensity));
         color = lerp(g_DistanceFogColor, color, f);
     }
+#endif
 
     return float4(color, baseColor.a);
 }
