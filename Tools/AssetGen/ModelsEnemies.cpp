@@ -185,7 +185,8 @@ void EnemyTree(const std::string& dir)
 
     const int segs = 9, rings = 8;
     const float height = 2.05f;
-    // Deep enough to reach the ground once the trunk is scaled to a fifth of its height.
+    // Deep enough to reach the ground from a vertical scale of about 0.2 on (some 40
+    // updates into the growth, while the trunk is still a sliver).
     const float taproot = -6.0f;
     Mesh trunk;
     for (int k = -1; k <= rings; ++k) {

@@ -114,9 +114,9 @@ inline constexpr float kSkyScale = 50.0f;
 inline constexpr float kFarPlane = 1500.0f;
 inline constexpr float kCameraRoam = 200.0f;
 
-// The smallest scale at which the game shows each rooted model: the enemy trunk from
-// a fifth of its height on (a second into its growth), the explosions from their
-// placement on.
+// The smallest vertical scale at which each rooted model must reach the ground: the
+// enemy trunk from 0.25 on (50 updates into its growth, when it is still a sliver),
+// the explosions from their placement on.
 struct RootedModel {
     const char* path;
     float smallestScaleY;

@@ -416,6 +416,22 @@ TEST(ModelData, GroundIsLevelBelowTheMarksAcrossTheWholeField)
     EXPECT_EQ(facingDown, 0) << "points where the top surface is culled from above";
 }
 
+// The broken heart hangs 6 above a contaminated person's origin: clear of the
+// head, and close enough over it to read as the person's.
+TEST(ModelData, BrokenHeartHangsJustOverTheHead)
+{
+    LxModel* person = Load("Data/human/contaminatedHuman.gltf");
+    LxModel* heart = Load("Data/human/brokenHeart.gltf");
+    ASSERT_NE(person, nullptr);
+    ASSERT_NE(heart, nullptr);
+    const float head = Geometry(*person).max.y;
+    const Surface h = Geometry(*heart);
+    const float gap = 6.0f + h.min.y - head;
+    EXPECT_GT(gap, 0.2f) << "heart from " << 6.0f + h.min.y << " over a head up to " << head;
+    EXPECT_LT(gap, 2.0f) << "heart from " << 6.0f + h.min.y << " over a head up to " << head;
+    EXPECT_LE(std::abs(h.Centre().x), 0.1f * h.Extent().x);
+}
+
 // Drawn at scale 50, unlit and with back faces culled, from a camera that roams
 // about 200 from the origin with the far plane at 1500.
 TEST(ModelData, SkyEnclosesTheWorldWithinTheFarPlaneAndFacesInward)
