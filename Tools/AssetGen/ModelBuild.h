@@ -8,6 +8,12 @@
 
 namespace assetgen::mdl {
 
+// World height of the field's surface. The game stands scenery, people and enemy trees
+// at y 0 and lays its flat marks at y -1, so the ground lies a little below the marks
+// (far enough apart for the depth buffer at any distance in the field) and whatever
+// stands on the field reaches down to it from its origin.
+inline constexpr float kGroundLevel = -1.25f;
+
 inline Material Mat(const std::string& name, V4 base, float roughness, V3 emissive = {}, float metallic = 0.0f)
 {
     Material m;

@@ -172,7 +172,9 @@ void ChaseWing(const std::string& dir, bool left)
 }
 
 // Dark twisted trunk, foot at the origin, about 1 wide and 2 tall (the game stretches it
-// to 5 by 16), with roots, thorny stubs and glowing veins in its bark.
+// to 5 by 16), with roots, thorny stubs and glowing veins in its bark. The game grows it
+// from nothing by scaling about the origin, which stands above the ground: a long taproot
+// and diving roots keep even a young tree standing in the ground.
 void EnemyTree(const std::string& dir)
 {
     Model model("enemyTree");
@@ -183,20 +185,24 @@ void EnemyTree(const std::string& dir)
 
     const int segs = 9, rings = 8;
     const float height = 2.05f;
+    // Deep enough to reach the ground from a vertical scale of about 0.2 on (some 40
+    // updates into the growth, while the trunk is still a sliver).
+    const float taproot = -6.0f;
     Mesh trunk;
-    for (int k = 0; k <= rings; ++k) {
-        const float y = height * static_cast<float>(k) / rings;
+    for (int k = -1; k <= rings; ++k) {
+        // The taproot keeps the girth and turn of the foot.
+        const float y = std::max(height * static_cast<float>(k) / rings, 0.0f);
         const float r = 0.42f - 0.1f * y + 0.22f * std::exp(-4.0f * y);
         const float twist = 0.6f * y;
-        const V3 centre{0.06f * std::sin(2.0f * y), y, 0.04f * std::sin(1.3f * y + 1.0f)};
+        const V3 centre{0.06f * std::sin(2.0f * y), k < 0 ? taproot : y, 0.04f * std::sin(1.3f * y + 1.0f)};
         for (int s = 0; s <= segs; ++s) {
             const float a = 2 * kPi * static_cast<float>(s % segs) / segs + twist;
             const float wobble = 1.0f + 0.3f * (Noise3(static_cast<float>(s % segs) * 0.9f, y * 2.5f, 0, 91) - 0.5f);
             const V3 p = centre + V3{std::sin(a), 0, std::cos(a)} * (r * wobble);
-            trunk.Add(p, {static_cast<float>(s) / segs, (height - y) * 1.5f});
+            trunk.Add(p, {static_cast<float>(s) / segs, (height - centre.y) * 1.5f});
         }
     }
-    for (int k = 0; k < rings; ++k) {
+    for (int k = 0; k <= rings; ++k) {
         for (int s = 0; s < segs; ++s) {
             const uint32_t a = static_cast<uint32_t>(k * (segs + 1) + s), b = a + 1;
             const uint32_t d = a + static_cast<uint32_t>(segs + 1), c = d + 1;
@@ -206,7 +212,7 @@ void EnemyTree(const std::string& dir)
     const uint32_t top = trunk.Add({0.06f * std::sin(2.0f * height), height + 0.08f, 0.04f * std::sin(1.3f * height + 1)},
                                    {0.5f, 0});
     for (int s = 0; s < segs; ++s) {
-        const uint32_t a = static_cast<uint32_t>(rings * (segs + 1) + s);
+        const uint32_t a = static_cast<uint32_t>((rings + 1) * (segs + 1) + s);
         trunk.Tri(a, a + 1, top);
     }
     AutoNormals(trunk, 70.0f);
@@ -215,7 +221,8 @@ void EnemyTree(const std::string& dir)
     for (int i = 0; i < 5; ++i) {
         const float a = Rad(15.0f + 72.0f * static_cast<float>(i));
         const V3 d{std::sin(a), 0, std::cos(a)};
-        model.Part(bark).Append(Horn({d * 0.3f + V3{0, 0.32f, 0}, d * 0.66f + V3{0, 0.1f, 0}, d * 0.98f + V3{0, -0.03f, 0}},
+        model.Part(bark).Append(Horn({d * 0.3f + V3{0, 0.32f, 0}, d * 0.66f + V3{0, 0.1f, 0}, d * 0.98f + V3{0, -0.03f, 0},
+                                      d * 1.1f + V3{0, -1.2f, 0}},
                                      0.16f, 0.03f, 5));
     }
     const float thornY[] = {1.25f, 1.45f, 1.65f, 1.82f};

@@ -1,6 +1,7 @@
-// The villagers: one rig (feet at the origin, about 3.5 tall, facing -Z) in three looks:
-// healthy, contaminated (violet, arms reaching forward) and led away (glowing, arms up);
-// and the broken heart shown over a contaminated person.
+// The villagers: one rig (about 3.5 tall, facing -Z, feet on the ground below the origin
+// the game places them at) in three looks: healthy, contaminated (violet, arms reaching
+// forward) and led away (glowing, arms up); and the broken heart shown over a
+// contaminated person.
 #include "ModelBuild.h"
 
 namespace assetgen::mdl {
@@ -84,13 +85,18 @@ void Person(const std::string& dir, const Look& look)
         model.Part(shirt).Append(Horn(arm, 0.13f, 0.1f, 6));
         model.Part(skin).Append(Sphere(0.13f, 6, 4), Translate(hand));
     }
+    int last = eye;
     if (look.goo) {
         const int goo = model.AddMaterial(Mat("Goo", Rgb(0.3f, 0.05f, 0.36f), 0.2f, {0.12f, 0.0f, 0.15f}));
         model.Part(goo).Append(Ellipsoid({0.22f, 0.08f, 0.2f}, 8, 4), Translate(-0.42f, 2.28f, 0.02f) * RotZ(0.4f));
         model.Part(goo).Append(Ellipsoid({0.16f, 0.07f, 0.15f}, 8, 4), Translate(0.4f, 2.25f, -0.05f) * RotZ(-0.5f));
         model.Part(goo).Append(Ellipsoid({0.3f, 0.1f, 0.26f}, 8, 4), nod * Translate(0.08f, 3.45f, 0.1f) * RotZ(-0.2f));
         model.Part(goo).Append(Ellipsoid({0.06f, 0.2f, 0.06f}, 6, 4), nod * Translate(0.3f, 3.25f, -0.3f));
+        last = goo;
     }
+    // Built standing at 0; set down so the feet are on the ground.
+    for (int part = 0; part <= last; ++part)
+        for (Vertex& v : model.Part(part).v) v.p.y += kGroundLevel;
     model.Write(dir);
 }
 
@@ -101,7 +107,8 @@ V2 HeartPoint(float t)
     return {16 * s * s * s, 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)};
 }
 
-// Red heart split by a jagged crack, its halves tilted apart; origin at its centre.
+// Red heart split by a jagged crack, its halves tilted apart. The game hangs it 6 above a
+// person's origin; it is lowered with the people, so it floats just over the head.
 void BrokenHeart(const std::string& dir)
 {
     Model model("brokenHeart");
@@ -125,8 +132,9 @@ void BrokenHeart(const std::string& dir)
     auto place = [&](float dx, float angle) {
         return Translate(dx + pivot.x, pivot.y, 0) * RotZ(angle) * Translate(-pivot.x, -pivot.y, 0);
     };
-    model.Part(red).Append(Extrude(right, -depth, depth, 35.0f), place(0.07f, -0.12f));
-    model.Part(red).Append(Extrude(left, -depth, depth, 35.0f), place(-0.07f, 0.12f));
+    const M4 lower = Translate(0, kGroundLevel, 0);
+    model.Part(red).Append(Extrude(right, -depth, depth, 35.0f), lower * place(0.07f, -0.12f));
+    model.Part(red).Append(Extrude(left, -depth, depth, 35.0f), lower * place(-0.07f, 0.12f));
     model.Write(dir);
 }
 

@@ -1,6 +1,7 @@
 // The field: three kinds of houses, fences, trees, the ground and the sky dome.
 // Houses and fences use vertex colours under one material so each costs one or two draws;
 // the front door faces +Z in the file (the side a player first sees at the start).
+// Houses, fences and trees are placed at y 0 and reach down to the ground below it.
 #include "ModelBuild.h"
 
 #include <algorithm>
@@ -125,6 +126,7 @@ void House(Mesh& walls, Mesh& roof, const HousePlan& h, const M4& place)
     roof.Append(r, place);
 }
 
+// The plans are drawn with the floor at 0; the whole house is set down onto the ground.
 void HouseModel(const std::string& dir, const char* name, V4 roofColour, const std::function<void(Mesh&, Mesh&)>& build)
 {
     Model model(name);
@@ -132,7 +134,10 @@ void HouseModel(const std::string& dir, const char* name, V4 roofColour, const s
     Material roofMat = Mat("Roof", roofColour, 0.75f);
     roofMat.baseTexture = model.AddImage(RoofTileImage());
     const int roof = model.AddMaterial(roofMat);
-    build(model.Part(walls), model.Part(roof));
+    Mesh w, r;
+    build(w, r);
+    model.Part(walls).Append(w, Translate(0, kGroundLevel, 0));
+    model.Part(roof).Append(r, Translate(0, kGroundLevel, 0));
     model.Write(dir);
 }
 
@@ -243,7 +248,7 @@ void FenceModel(const std::string& dir, const char* name, const M4& turn)
     Model model(name);
     Material wood = Mat("Wood", kWhite, 0.85f);
     wood.baseTexture = model.AddImage(WoodImage());
-    model.Part(model.AddMaterial(wood)).Append(FenceSegment(), turn);
+    model.Part(model.AddMaterial(wood)).Append(FenceSegment(), Translate(0, kGroundLevel, 0) * turn);
     model.Write(dir);
 }
 
@@ -263,13 +268,14 @@ std::function<V4(V3, V3)> Foliage(V4 dark, V4 light, V4 accent, uint32_t seed)
     };
 }
 
-// Field tree: a trunk about 1.1 wide at the foot and a crown of three leafy lumps.
+// Field tree: a trunk about 1.1 wide at the foot and a crown of three leafy lumps. The trunk
+// runs on down to the ground, so the crown stands where the level expects it.
 void FieldTree(const std::string& dir)
 {
     Model model("tree");
     const int bark = model.AddMaterial(BarkMat(model));
     const int leaves = model.AddMaterial(Mat("Leaves", kWhite, 0.9f));
-    model.Part(bark).Append(Lathe({{0.55f, 0}, {0.38f, 0.9f}, {0.3f, 3.6f}, {0, 4.6f}}, 6, 2.0f, 0.5f));
+    model.Part(bark).Append(Lathe({{0.6f, kGroundLevel}, {0.55f, 0}, {0.38f, 0.9f}, {0.3f, 3.6f}, {0, 4.6f}}, 6, 2.0f, 0.5f));
     model.Part(bark).Append(Horn({{0, 3.2f, 0}, {0.8f, 4.1f, 0.3f}, {1.2f, 4.6f, 0.5f}}, 0.18f, 0.08f, 5));
     const auto pick = Foliage(Rgb(0.15f, 0.3f, 0.09f), Rgb(0.3f, 0.5f, 0.14f), Rgb(0.36f, 0.46f, 0.12f), 201);
     model.Part(leaves).Append(Lump(2.3f, 1, 0.2f, 202, pick), Translate(0, 6.1f, 0));
@@ -278,13 +284,13 @@ void FieldTree(const std::string& dir)
     model.Write(dir);
 }
 
-// Background pine: four ragged tiers, about 21 tall.
+// Background pine: four ragged tiers, about 21 tall above its origin, trunk down to the ground.
 void BackTree(const std::string& dir)
 {
     Model model("backTree");
     const int bark = model.AddMaterial(BarkMat(model));
     const int needles = model.AddMaterial(Mat("Needles", kWhite, 0.9f));
-    model.Part(bark).Append(Cylinder(0.65f, 0.35f, 7.0f, 6, false, true));
+    model.Part(bark).Append(Cylinder(0.7f, 0.35f, 7.0f - kGroundLevel, 6, false, true), Translate(0, kGroundLevel, 0));
     const auto pick = Foliage(Rgb(0.08f, 0.2f, 0.12f), Rgb(0.16f, 0.33f, 0.17f), Rgb(0.2f, 0.3f, 0.12f), 211);
     for (int i = 0; i < 4; ++i) {
         const float r = 5.2f - 1.1f * static_cast<float>(i), y = 3.5f + 4.2f * static_cast<float>(i);
@@ -305,13 +311,14 @@ void BackTree(const std::string& dir)
     model.Write(dir);
 }
 
-// Background broadleaf: a thick trunk with two boughs under three big olive lumps, about 15 tall.
+// Background broadleaf: a thick trunk with two boughs under three big olive lumps, about 15
+// tall above its origin, trunk down to the ground.
 void SideBackTree(const std::string& dir)
 {
     Model model("sideBackTree");
     const int bark = model.AddMaterial(BarkMat(model));
     const int leaves = model.AddMaterial(Mat("Leaves", kWhite, 0.9f));
-    model.Part(bark).Append(Lathe({{1.0f, 0}, {0.65f, 1.2f}, {0.5f, 6.5f}, {0, 7.4f}}, 7, 2.0f, 0.4f));
+    model.Part(bark).Append(Lathe({{1.05f, kGroundLevel}, {1.0f, 0}, {0.65f, 1.2f}, {0.5f, 6.5f}, {0, 7.4f}}, 7, 2.0f, 0.4f));
     for (float s : {-1.0f, 1.0f})
         model.Part(bark).Append(Horn({{0, 5.0f, 0}, {s * 1.2f, 6.6f, s * 0.4f}, {s * 2.3f, 8.2f, s * 0.8f}}, 0.35f, 0.15f, 4));
     const auto pick = Foliage(Rgb(0.2f, 0.3f, 0.08f), Rgb(0.36f, 0.44f, 0.12f), Rgb(0.48f, 0.36f, 0.1f), 221);
@@ -324,8 +331,8 @@ void SideBackTree(const std::string& dir)
 // ---------------------------------------------------------------- ground and sky
 
 // The game draws the ground scaled by (40, 30, 40). It is built here in world units and
-// shrunk by that scale: flat at y 0 over the fenced field and its surroundings (to 250
-// from the centre), rising into low hills toward its edge at 600.
+// shrunk by that scale: flat at the ground level over the fenced field and its
+// surroundings (to 250 from the centre), rising into low hills toward its edge at 600.
 void Ground(const std::string& dir)
 {
     Model model("ground");
@@ -343,7 +350,7 @@ void Ground(const std::string& dir)
             const float z = -extent + 2 * extent * static_cast<float>(j) / cells;
             const float edge = std::max(std::fabs(x), std::fabs(z));
             const float hill = SmoothStep(260.0f, 560.0f, edge) * (18.0f + 55.0f * Fbm3(x / 170.0f, z / 170.0f, 0, 231, 3));
-            m.Add({x, hill, z}, {x / tile, z / tile});
+            m.Add({x, kGroundLevel + hill, z}, {x / tile, z / tile});
         }
     }
     for (int j = 0; j < cells; ++j) {

@@ -277,7 +277,10 @@ TEST(ContactSheet, EveryModelRendersWithTheStandardShader)
             minShare = 0.3f;
         } else {
             // Framed by its bounds, seen from the front (+z), right and above.
-            const Bounds b = BoundsOf(*model);
+            Bounds b = BoundsOf(*model);
+            // What reaches down into the ground is framed only at its top.
+            if (file.origin == Origin::Rooted)
+                b.min.y = std::max(b.min.y, -0.3f * b.max.y);
             const Vector3 centre = (b.min + b.max) * 0.5f;
             const float radius = std::max((b.max - b.min).Length() * 0.5f, 0.01f);
             const float fov = DirectX::XMConvertToRadians(40.0f);

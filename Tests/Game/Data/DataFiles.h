@@ -19,7 +19,11 @@ struct Range {
 // Where the model's origin must sit, given how the code places it.
 enum class Origin {
     Centre,      // inside the body, away from its edges
-    Base,        // on the floor of the model (y 0), inside its footprint
+    Base,        // placed at y 0 standing on the ground: the floor of the model at
+                 // kGroundLevel, the origin inside its footprint
+    Rooted,      // placed at y 0 and scaled about it: the origin at the foot of the
+                 // part above, inside its footprint, and a part reaching down to the
+                 // ground at every scale it is seen at (kRooted); height is the part above
     LeftHinge,   // at the wing's root; the wing reaches toward -x and back
     RightHinge,  // mirrored: toward +x and back
     Ground,      // the ground plane (own test)
@@ -72,13 +76,13 @@ inline constexpr ModelFile kModels[] = {
     {"Data/enemy/chaseEnemy.gltf", Origin::Centre, Shape::Any, false, {1.0f, 4.0f}, {1.0f, 4.0f}, Look::Lit, 1.0f},
     {"Data/enemy/chaseEnemyLeftWing.gltf", Origin::LeftHinge, Shape::Any, false, {0.3f, 3.0f}, {1.0f, 4.0f}, Look::Lit, 1.0f},
     {"Data/enemy/chaseEnemyRightWing.gltf", Origin::RightHinge, Shape::Any, false, {0.3f, 3.0f}, {1.0f, 4.0f}, Look::Lit, 1.0f},
-    {"Data/enemy/enemyTree.gltf", Origin::Base, Shape::Any, false, {1.5f, 3.0f}, {0.5f, 2.5f}, Look::Lit, 1.0f},
+    {"Data/enemy/enemyTree.gltf", Origin::Rooted, Shape::Any, false, {1.5f, 3.0f}, {0.5f, 2.5f}, Look::Lit, 1.0f},
     {"Data/enemy/Leaf.gltf", Origin::Centre, Shape::Any, false, {2.0f, 10.0f}, {3.0f, 10.0f}, Look::Lit, 1.0f},
     {"Data/enemy/addLeaf.gltf", Origin::Centre, Shape::Any, false, {2.0f, 16.0f}, {3.0f, 16.0f}, Look::Lit, 1.0f},
     {"Data/human/normalHuman.gltf", Origin::Base, Shape::Any, false, {2.5f, 5.0f}, {0.5f, 3.0f}, Look::Lit, 0.7f},
     {"Data/human/contaminatedHuman.gltf", Origin::Base, Shape::Any, false, {2.5f, 5.0f}, {0.5f, 3.0f}, Look::Lit, 0.7f},
     {"Data/human/LedHuman.gltf", Origin::Base, Shape::Any, true, {2.5f, 5.0f}, {0.5f, 3.0f}, Look::Lit, 0.7f},
-    {"Data/human/brokenHeart.gltf", Origin::Centre, Shape::Any, false, {0.5f, 3.0f}, {0.5f, 3.0f}, Look::Lit, 1.0f},
+    {"Data/human/brokenHeart.gltf", Origin::Free, Shape::Any, false, {0.5f, 3.0f}, {0.5f, 3.0f}, Look::Lit, 1.0f},
     {"Data/object/blueHome.gltf", Origin::Base, Shape::Any, false, {3.0f, 15.0f}, {4.8f, 11.2f}, Look::Lit, 1.0f},
     {"Data/object/orangeHome.gltf", Origin::Base, Shape::Any, false, {3.0f, 18.0f}, {8.4f, 19.6f}, Look::Lit, 1.0f},
     {"Data/object/redHome.gltf", Origin::Base, Shape::Any, false, {3.0f, 18.0f}, {9.6f, 22.4f}, Look::Lit, 1.0f},
@@ -90,12 +94,16 @@ inline constexpr ModelFile kModels[] = {
     {"Data/ground/ground.gltf", Origin::Ground, Shape::Any, false, {}, {}, Look::Lit, 1.0f},
     {"Data/sky/sky.gltf", Origin::Sky, Shape::Any, false, {}, {}, Look::Unlit, 1.0f},
     {"Data/Effect/LeadEffect.gltf", Origin::Free, Shape::Any, true, {0.1f, 4.0f}, {0.5f, 5.0f}, Look::Effect, 0.6f},
-    {"Data/Effect/BigExplosion.gltf", Origin::Base, Shape::Any, true, {0.1f, 3.0f}, {1.0f, 3.0f}, Look::EffectAlpha, 0.7f},
-    {"Data/Effect/AroundExplosion.gltf", Origin::Base, Shape::Any, true, {0.05f, 3.0f}, {1.0f, 3.0f}, Look::EffectAlpha, 0.7f},
+    {"Data/Effect/BigExplosion.gltf", Origin::Rooted, Shape::Any, true, {0.1f, 3.0f}, {1.0f, 3.0f}, Look::EffectAlpha, 0.7f},
+    {"Data/Effect/AroundExplosion.gltf", Origin::Rooted, Shape::Any, true, {0.05f, 3.0f}, {1.0f, 3.0f}, Look::EffectAlpha, 0.7f},
 };
 
-// The ground is drawn at Scaling(40, 30, 40) and everything stands at y 0 on the
-// field; the fenced field and the background trees span these world ranges.
+// The ground is drawn at Scaling(40, 30, 40); the code places what stands on the
+// field at y 0 and lays the flat marks (billboards 12, 13 and 18) at y -1, so the
+// ground's surface lies below the marks and whatever stands reaches down to it. The
+// fenced field and the background trees span these world ranges.
+inline constexpr float kGroundLevel = -1.25f;
+inline constexpr float kMarkHeight = -1.0f;
 inline constexpr float kGroundScaleXZ = 40.0f;
 inline constexpr float kGroundScaleY = 30.0f;
 inline constexpr float kFieldMinX = -150.0f, kFieldMaxX = 200.0f;
@@ -105,6 +113,19 @@ inline constexpr float kFieldMinZ = -210.0f, kFieldMaxZ = 210.0f;
 inline constexpr float kSkyScale = 50.0f;
 inline constexpr float kFarPlane = 1500.0f;
 inline constexpr float kCameraRoam = 200.0f;
+
+// The smallest vertical scale at which each rooted model must reach the ground: the
+// enemy trunk from 0.25 on (50 updates into its growth, when it is still a sliver),
+// the explosions from their placement on.
+struct RootedModel {
+    const char* path;
+    float smallestScaleY;
+};
+inline constexpr RootedModel kRooted[] = {
+    {"Data/enemy/enemyTree.gltf", 0.25f},
+    {"Data/Effect/BigExplosion.gltf", 1.0f},
+    {"Data/Effect/AroundExplosion.gltf", 1.0f},
+};
 
 // The scenery the level build places and draws in every frame.
 struct SceneryCount {

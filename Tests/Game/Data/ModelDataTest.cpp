@@ -271,7 +271,8 @@ TEST(ModelData, ModelsHaveTheOriginSizeAndOutlineTheirPlacementNeeds)
         ASSERT_NE(model, nullptr);
         const Surface s = Geometry(*model);
         const Vector3 e = s.Extent(), c = s.Centre();
-        EXPECT_TRUE(file.height.Holds(e.y)) << "height " << e.y;
+        const float height = file.origin == Origin::Rooted ? s.max.y : e.y;
+        EXPECT_TRUE(file.height.Holds(height)) << "height " << height;
         EXPECT_TRUE(file.width.Holds(std::max(e.x, e.z))) << "width " << std::max(e.x, e.z);
 
         auto inside = [](float lo, float hi) {
@@ -285,10 +286,21 @@ TEST(ModelData, ModelsHaveTheOriginSizeAndOutlineTheirPlacementNeeds)
             EXPECT_TRUE(inside(s.min.z, s.max.z)) << "z " << s.min.z << ".." << s.max.z;
             break;
         case Origin::Base:
-            EXPECT_LE(std::abs(s.min.y), 0.05f * e.y + 0.02f) << "floor at y " << s.min.y;
+            EXPECT_LE(std::abs(s.min.y - kGroundLevel), 0.05f * e.y + 0.02f) << "floor at y " << s.min.y;
             EXPECT_TRUE(inside(s.min.x, s.max.x)) << "x " << s.min.x << ".." << s.max.x;
             EXPECT_TRUE(inside(s.min.z, s.max.z)) << "z " << s.min.z << ".." << s.max.z;
             break;
+        case Origin::Rooted: {
+            const RootedModel* rooted = nullptr;
+            for (const RootedModel& r : kRooted)
+                if (std::string(r.path) == file.path)
+                    rooted = &r;
+            ASSERT_NE(rooted, nullptr) << "no smallest scale given";
+            EXPECT_LE(s.min.y * rooted->smallestScaleY, kGroundLevel) << "floor at y " << s.min.y;
+            EXPECT_TRUE(inside(s.min.x, s.max.x)) << "x " << s.min.x << ".." << s.max.x;
+            EXPECT_TRUE(inside(s.min.z, s.max.z)) << "z " << s.min.z << ".." << s.max.z;
+            break;
+        }
         case Origin::LeftHinge:
         case Origin::RightHinge: {
             // Rotated about the vertical through the origin, one unit behind the body.
@@ -347,8 +359,9 @@ TEST(ModelData, FrontFacesPointTheWayTheirNormalsDo)
     }
 }
 
-// Everything stands at y 0 on the field, and the ground is scaled (40, 30, 40).
-TEST(ModelData, GroundIsLevelAtZeroAcrossTheWholeField)
+// The ground is scaled (40, 30, 40); over the whole field it lies level at the
+// ground level, clearly below the marks laid at -1, which it would otherwise hide.
+TEST(ModelData, GroundIsLevelBelowTheMarksAcrossTheWholeField)
 {
     LxModel* model = Load("Data/ground/ground.gltf");
     ASSERT_NE(model, nullptr);
@@ -360,8 +373,8 @@ TEST(ModelData, GroundIsLevelAtZeroAcrossTheWholeField)
     EXPECT_GE(s.max.z * kGroundScaleXZ, kFieldMaxZ);
 
     // The top surface, found along vertical lines through a grid over the field.
-    int holes = 0, offLevel = 0, facingDown = 0;
-    float worst = 0.0f;
+    int holes = 0, offLevel = 0, overMarks = 0, facingDown = 0;
+    float worst = 0.0f, highest = -1e30f;
     for (float wx = kFieldMinX; wx <= kFieldMaxX; wx += 10.0f)
         for (float wz = kFieldMinZ; wz <= kFieldMaxZ; wz += 10.0f) {
             const float x = wx / kGroundScaleXZ, z = wz / kGroundScaleXZ;
@@ -389,13 +402,34 @@ TEST(ModelData, GroundIsLevelAtZeroAcrossTheWholeField)
                 ++holes;
                 continue;
             }
-            worst = std::max(worst, std::abs(top * kGroundScaleY));
-            offLevel += std::abs(top * kGroundScaleY) > 0.3f ? 1 : 0;
+            const float level = top * kGroundScaleY;
+            worst = std::max(worst, std::abs(level - kGroundLevel));
+            highest = std::max(highest, level);
+            offLevel += std::abs(level - kGroundLevel) > 0.05f ? 1 : 0;
+            // Far enough below the marks for the depth buffer across the field.
+            overMarks += level > kMarkHeight - 0.2f ? 1 : 0;
             facingDown += topFacesUp ? 0 : 1;
         }
     EXPECT_EQ(holes, 0) << "points of the field with no ground";
-    EXPECT_EQ(offLevel, 0) << "points more than 0.3 off level; worst " << worst;
+    EXPECT_EQ(offLevel, 0) << "points more than 0.05 off the ground level; worst " << worst;
+    EXPECT_EQ(overMarks, 0) << "points too close under the marks or above them; highest " << highest;
     EXPECT_EQ(facingDown, 0) << "points where the top surface is culled from above";
+}
+
+// The broken heart hangs 6 above a contaminated person's origin: clear of the
+// head, and close enough over it to read as the person's.
+TEST(ModelData, BrokenHeartHangsJustOverTheHead)
+{
+    LxModel* person = Load("Data/human/contaminatedHuman.gltf");
+    LxModel* heart = Load("Data/human/brokenHeart.gltf");
+    ASSERT_NE(person, nullptr);
+    ASSERT_NE(heart, nullptr);
+    const float head = Geometry(*person).max.y;
+    const Surface h = Geometry(*heart);
+    const float gap = 6.0f + h.min.y - head;
+    EXPECT_GT(gap, 0.2f) << "heart from " << 6.0f + h.min.y << " over a head up to " << head;
+    EXPECT_LT(gap, 2.0f) << "heart from " << 6.0f + h.min.y << " over a head up to " << head;
+    EXPECT_LE(std::abs(h.Centre().x), 0.1f * h.Extent().x);
 }
 
 // Drawn at scale 50, unlit and with back faces culled, from a camera that roams

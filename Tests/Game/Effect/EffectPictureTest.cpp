@@ -72,7 +72,7 @@ TEST(EffectPicture, EveryEffectMidAnimationOverTheGround)
     for (int type = 0; type < ModelEffectTypeCount; ++type)
         pool->AddModel(type);
     pool->SetModelIndex(0, 0);
-    pool->SetModelTransform(Matrix::CreateScale(2) * Matrix::CreateTranslation(lead), 0);
+    pool->SetModelTransform(Matrix::CreateTranslation(lead), 0);
     pool->SetModelIndex(1, 0);
     pool->SetModelTransform(Matrix::CreateTranslation(big), 1);
     pool->SetModelActive(1, true);
@@ -100,19 +100,6 @@ TEST(EffectPicture, EveryEffectMidAnimationOverTheGround)
         pool->UpdateAll();
     }
 
-    // The marks on the ground (types 12, 13 and 18) stand at -1, below the
-    // generated field, which is flat at 0: drawn as the game draws them they
-    // are hidden by the ground. They are checked over the bare background.
-    Clear(0.2f, 0.2f, 0.2f);
-    const Image bare = ReadBack();
-    pool->DrawAll();
-    const Image marks = ReadBack();
-    for (int type : {12, 13, 18}) {
-        const auto at = ScreenOf(pool->GetBillboard(type, 0)->position);
-        const auto p = marks.At(int(at[0]), int(at[1])), q = bare.At(int(at[0]), int(at[1]));
-        EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), 12) << "type " << type;
-    }
-
     Clear(0.2f, 0.2f, 0.2f);
     DrawGround();
     const Image ground = ReadBack();
@@ -121,10 +108,9 @@ TEST(EffectPicture, EveryEffectMidAnimationOverTheGround)
     const std::string path = (std::filesystem::path(BuildDir()) / "screenshots" / "effects.png").string();
     EXPECT_TRUE(SavePng(image, path)) << path;
 
-    // Every other billboard changed the picture around where it stands.
+    // Every billboard, the marks on the ground included, changed the picture
+    // around where it stands.
     for (int type = 0; type < BillboardTypeCount; ++type) {
-        if (type == 12 || type == 13 || type == 18)
-            continue;
         const BillboardEffect* b = pool->GetBillboard(type, 0);
         EXPECT_TRUE(b->active) << type;
         EXPECT_FALSE(b->dead) << type;
