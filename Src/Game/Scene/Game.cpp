@@ -1,5 +1,6 @@
 #include "Scene/Game.h"
 
+#include "Chara/Inhabitants.h"
 #include "Chara/Player.h"
 #include "Chara/PlayerBeam.h"
 #include "Chara/PlayerBullet.h"
@@ -54,6 +55,12 @@ bool Game::IsTimeRemaining() const
 
 void Game::Release()
 {
+    // The level build hid the cursor for mouse-look.
+    if (cursorHidden) {
+        ShowCursor(TRUE);
+        cursorHidden = false;
+    }
+
     // Effects go with the play; the next one starts a new pool.
     EffectPool::DeleteInstance();
 
@@ -71,6 +78,8 @@ void Game::Release()
     DeleteAll(chaseRightWings);
     DeleteAll(attackLeftWings);
     DeleteAll(attackRightWings);
+    // People, enemies (with their bullets), enemy trees and the score counter.
+    DeleteInhabitants(*this);
 
     DeleteOne(ground);
     DeleteOne(sky);
