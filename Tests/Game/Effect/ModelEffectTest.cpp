@@ -6,6 +6,8 @@
 #include "LxDirect3D.h"
 #include "ModelCache.h"
 
+#include <Testing/D3D11Hooks.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,5 +219,31 @@ TEST_F(ModelEffectTest, DrawLeavesCullBackDepthWritesAndTheRightBlend)
         context->OMGetDepthStencilState(&depth.p, &ref);
         EXPECT_EQ(depth.p, depthOn.p) << type;
         EXPECT_EQ(ref, 0u);
+    }
+}
+
+TEST_F(ModelEffectTest, EffectNeverPlacedOrFadedOutLeavesNoPixel)
+{
+    SetCamera(Vector3(0, 3, -20), Vector3(0, 1, 0));
+    for (int type = 0; type < ModelEffectTypeCount; ++type) {
+        ModelEffect idle(type);
+        idle.Update();
+        ModelEffect gone(type);
+        gone.SetTransform(Matrix::Identity);
+        gone.scale = Vector3(3, 3, 3);
+        gone.alpha = type == 0 ? -0.3f : 0.0f;
+        gone.Update();
+        Clear(0.2f, 0.2f, 0.2f);
+        const Image before = ReadBack();
+        lxtest::D3D11ResetCounters();
+        idle.Draw();
+        gone.Draw();
+        EXPECT_EQ(lxtest::D3D11GetCounters().draws, 0u) << type;
+        EXPECT_EQ(ReadBack().rgba, before.rgba) << type;
+
+        // The same effect seen at a positive alpha does draw.
+        gone.alpha = 0.5f;
+        gone.Draw();
+        EXPECT_GT(lxtest::D3D11GetCounters().draws, 0u) << type;
     }
 }
