@@ -212,6 +212,34 @@ TEST_F(ShotsTest, AReflectedBulletBouncesBackAcceleratingAndFades)
     }
 }
 
+// A bullet stopped by scenery that then touches an enemy tree switches to
+// the bounce: its fade goes on from where it was and each sound plays once.
+TEST_F(ShotsTest, AHitBulletLaterReflectedBouncesOnWithBothSoundsOnce)
+{
+    PlayerBullet bullet(game);
+    bullet.Launch();
+    bullet.hit = true;
+    for (int i = 0; i < 25; ++i)
+        bullet.Update();
+    EXPECT_TRUE(bullet.hitSoundPlayed);
+    const float alpha = bullet.alpha;
+    const Vector3 at = bullet.world.Translation();
+    bullet.reflected = true;
+    Silence(SoundId_HitObject);
+    int spentAt = 0;
+    for (int n = 1; n <= 125 && !spentAt; ++n) {
+        Silence(SoundId_Reflect);
+        bullet.UpdateReflected();
+        EXPECT_EQ(Playing(SoundId_Reflect), n == 1);
+        if (bullet.spent)
+            spentAt = n;
+    }
+    EXPECT_FALSE(Playing(SoundId_HitObject));
+    EXPECT_NEAR(alpha, 1.0f - 25 * 0.008f, 1e-5f);
+    EXPECT_EQ(spentAt, 100);
+    EXPECT_GT((bullet.world.Translation() - at).Length(), 1.0f);
+}
+
 TEST_F(ShotsTest, ABurstLiesInAColumnAheadAndFliesFiveUnitsPerUpdate)
 {
     for (int i = 0; i < 7; ++i) {
