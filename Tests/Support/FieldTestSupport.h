@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-
 class FieldTest : public ::testing::Test
 {
 protected:

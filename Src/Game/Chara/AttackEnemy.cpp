@@ -2,7 +2,7 @@
 
 #include "AI/Attack.h"
 #include "AI/WalkAround.h"
-#include "Chara/DownedFade.h"
+#include "Chara/FlyingEnemy.h"
 #include "Chara/EnemyBullet.h"
 #include "Chara/Player.h"
 #include "ModelCache.h"
@@ -43,7 +43,7 @@ AttackEnemy::~AttackEnemy()
 
 void AttackEnemy::Update()
 {
-    world._42 = downed::HoverHeight(bobAngle);
+    world._42 = flying::HoverHeight(bobAngle);
     bobAngle += 7.0f;
 
     if (state && !downed) {
@@ -75,8 +75,8 @@ void AttackEnemy::Update()
     }
 
     if (downed) {
-        downed::FadeAndShrink(game->fadeRate, alpha, fadedOut, stretchY, shrinkXZ, shrinkMatrix, world);
-        downed::Smoke(smokeTimer, smokePulse);
+        flying::FadeAndShrink(game->fadeRate, alpha, fadedOut, stretchY, shrinkXZ, shrinkMatrix, world);
+        flying::Smoke(smokeTimer, smokePulse);
     }
 
     // Bullets keep flying while their enemy is downed.

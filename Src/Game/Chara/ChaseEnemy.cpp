@@ -4,7 +4,7 @@
 #include "AI/LedHuman.h"
 #include "AI/WalkAround.h"
 #include "AI/contaminatedHuman.h"
-#include "Chara/DownedFade.h"
+#include "Chara/FlyingEnemy.h"
 #include "Chara/Human.h"
 #include "ModelCache.h"
 #include "Scene/Game.h"
@@ -28,7 +28,7 @@ ChaseEnemy::~ChaseEnemy()
 
 void ChaseEnemy::Update()
 {
-    world._42 = downed::HoverHeight(bobAngle);
+    world._42 = flying::HoverHeight(bobAngle);
     bobAngle += 6.0f;
 
     if (state && !downed) {
@@ -55,7 +55,7 @@ void ChaseEnemy::Update()
     }
 
     if (downed)
-        downed::FadeAndShrink(game->fadeRate, alpha, fadedOut, stretchY, shrinkXZ, shrinkMatrix, world);
+        flying::FadeAndShrink(game->fadeRate, alpha, fadedOut, stretchY, shrinkXZ, shrinkMatrix, world);
 
     emergeFrames -= 1;
     if (emergeFrames <= 0) {
@@ -64,7 +64,7 @@ void ChaseEnemy::Update()
     }
 
     if (downed)
-        downed::Smoke(smokeTimer, smokePulse);
+        flying::Smoke(smokeTimer, smokePulse);
 }
 
 void ChaseEnemy::Draw()

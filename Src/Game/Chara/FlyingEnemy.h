@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace downed {
+namespace flying {
 
 // One downed frame of the fade and the shrink.
 inline void FadeAndShrink(float fadeRate, float& alpha, bool& fadedOut, float& stretchY, float& shrinkXZ,
@@ -42,4 +42,4 @@ inline float HoverHeight(float bobAngle)
     return static_cast<float>(std::sin(static_cast<double>(bobAngle * 0.017453292f)) * 0.4 + 1.0);
 }
 
-} // namespace downed
+} // namespace flying
