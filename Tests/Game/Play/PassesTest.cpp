@@ -32,6 +32,14 @@ namespace {
 using DirectX::SimpleMath::Matrix;
 using DirectX::SimpleMath::Vector3;
 
+template <class T>
+void Clear(std::vector<T*>& list)
+{
+    for (T* p : list)
+        delete p;
+    list.clear();
+}
+
 class PassesTest : public ::testing::Test
 {
 protected:
@@ -170,10 +178,10 @@ TEST_F(PassesTest, PeopleAndObstaclesPushThePlayerOutInXAndZ)
         EXPECT_NEAR(player->position.x, cases[i].pushedTo.x, 1e-5f);
         EXPECT_NEAR(player->position.z, cases[i].pushedTo.z, 1e-5f);
         EXPECT_EQ(player->world._41, player->position.x);
-        game->blueHomes.clear();
-        game->redHomes.clear();
-        game->fences.clear();
-        game->sideFences.clear();
+        Clear(game->blueHomes);
+        Clear(game->redHomes);
+        Clear(game->fences);
+        Clear(game->sideFences);
     }
 
     // A person pushes too, and the height stays; lead range is measured after.
