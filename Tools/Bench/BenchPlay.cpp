@@ -148,9 +148,13 @@ int main(int argc, char** argv)
     const auto w1 = Clock::now();
 
     std::vector<double> update, draw, present, total;
+    int beamFrames = 0;
+    size_t mostBillboards = 0;
     for (int i = 0; i < frames; ++i) {
         Script(game, i);
         const FrameTimes t = RunFrame(game);
+        beamFrames += !game->playerBeams.empty();
+        mostBillboards = std::max(mostBillboards, static_cast<size_t>(BillboardTotal()));
         update.push_back(t.update);
         draw.push_back(t.draw);
         present.push_back(t.present);
@@ -163,6 +167,7 @@ int main(int argc, char** argv)
                 "%d billboards (%d clouds)\n",
                 game->humans.size(), game->attackEnemies.size(), game->chaseEnemies.size(), game->playerBullets.size(),
                 game->playerBeams.size(), BillboardTotal(), EffectPool::GetInstance()->GetBillboardCount(16));
+    std::printf("  beams in flight in %d of the frames; at most %zu billboards\n", beamFrames, mostBillboards);
     std::printf("  build the play scene: first %.1f ms (loads models, textures, sounds), again %.1f ms\n", Ms(b0, b1),
                 Ms(b2, b3));
     const struct {
