@@ -34,8 +34,9 @@ struct GameRun {
 };
 
 // Starts the game in the working directory (the build directory, where Data/
-// is) with the environment of the test plus `extra`; stops it after a minute.
-GameRun RunGame(const std::map<std::string, std::string>& extra)
+// is) with the environment of the test plus `extra`; stops it after timeoutMs
+// (a minute unless a long run asks for more).
+GameRun RunGame(const std::map<std::string, std::string>& extra, int timeoutMs = 60000)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -64,7 +65,7 @@ GameRun RunGame(const std::map<std::string, std::string>& extra)
         return run;
     int status = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
-        if (waited > 60000) {
+        if (waited > timeoutMs) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             ADD_FAILURE() << "the game did not end";
@@ -148,7 +149,7 @@ TEST(RunGameTest, TheTitleComesUpAndEscEndsTheGameWithStatusZero)
     EXPECT_GT(inside, 5000) << "the prompt should show";
 }
 
-// A click fades the title out to white; the title after it runs on until Esc.
+// A click fades the title out to white; the play after it runs on until Esc.
 TEST(RunGameTest, AClickOnTheTitleFadesToWhiteAndTheGameRunsOn)
 {
     const std::string shot = "screenshots/end-to-end-title-closing.png";
@@ -171,6 +172,76 @@ TEST(RunGameTest, AClickOnTheTitleFadesToWhiteAndTheGameRunsOn)
             notWhite += std::min({p[0], p[1], p[2]}) < 253;
         }
     EXPECT_EQ(notWhite, 0);
+}
+
+// Pixels whose colour differs by more than 24 in some channel.
+int Differing(const Image& a, const Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned char* p = a.At(x, y);
+            const unsigned char* q = b.At(x, y);
+            count += std::abs(p[0] - q[0]) > 24 || std::abs(p[1] - q[1]) > 24 || std::abs(p[2] - q[2]) > 24;
+        }
+    return count;
+}
+
+// The whole loop as a player runs it: title, a click, the play with walking,
+// mouse-look, shots, a beam burst and a lead-beam press, time up (the clock
+// jumps the 99 seconds), the finish banner, the result screen, a click back
+// to the title, Esc.
+TEST(RunGameTest, AWholeGameFromTitleThroughPlayAndResultBackToTheTitle)
+{
+    std::filesystem::create_directories("screenshots");
+    const std::string shots[] = {"screenshots/end-to-end-loop-title.png", "screenshots/end-to-end-loop-play.png",
+                                 "screenshots/end-to-end-loop-finish.png", "screenshots/end-to-end-loop-result.png",
+                                 "screenshots/end-to-end-loop-title-again.png"};
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    std::filesystem::remove("data.txt");
+
+    // The title hands over 93 frames after its click and the countdown takes
+    // 222 frames, so the play starts at about frame 426. The first play of a
+    // run places its people the same way every time: walking back from the
+    // start for 90 frames brings the player next to the person who starts at
+    // (49, -60), and the lead-beam press catches it. The result comes 138
+    // frames after time up.
+    const std::string script = "f110:down:LBUTTON;f112:up:LBUTTON;"
+                               "f430:down:S;f430:down:LBUTTON;f520:up:S;"
+                               "f522:down:RBUTTON;f524:up:RBUTTON;"
+                               "f630:down:SPACE;f640:cursor:900,300;f660:down:D;f700:up:D;f720:up:SPACE;"
+                               "f725:up:LBUTTON;f730:advance:99000;"
+                               "f1050:down:LBUTTON;f1052:up:LBUTTON;"
+                               "f1290:key:ESC";
+    std::string paths;
+    for (const std::string& shot : shots)
+        paths += (paths.empty() ? "" : ",") + shot;
+    const GameRun run = RunGame({{"HALCYRA_TEST_VIRTUAL_CLOCK", "1"},
+                                 {"HALCYRA_TEST_INPUT", script},
+                                 {"HALCYRA_TEST_CAPTURE_FRAME", "100,690,750,1040,1280"},
+                                 {"HALCYRA_TEST_CAPTURE_PATH", paths}},
+                                600000);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_TRUE(MessageLines(run.errors).empty()) << run.errors;
+    EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists("data.txt")) << "the result screen removes the hand-over file";
+
+    Image images[std::size(shots)];
+    for (size_t i = 0; i < std::size(shots); ++i) {
+        images[i] = Load(shots[i]);
+        ASSERT_EQ(images[i].width, 1280) << shots[i];
+        ASSERT_EQ(images[i].height, 720) << shots[i];
+    }
+    const int all = 1280 * 720;
+    // Title, field, finish banner over the field, result and title again are
+    // different screens; the two titles are the same one.
+    EXPECT_GT(Differing(images[0], images[1]), all / 2);
+    EXPECT_GT(Differing(images[1], images[3]), all / 2);
+    EXPECT_GT(Differing(images[0], images[3]), all / 2);
+    EXPECT_GT(Differing(images[1], images[2]), all / 100) << "the finish banner";
+    EXPECT_LT(Differing(images[0], images[4]), all / 20);
 }
 
 TEST(RunGameTest, AStartUpFailureShowsOneMessageAndEndsWithStatusOne)

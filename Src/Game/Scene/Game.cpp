@@ -59,6 +59,12 @@ bool Game::IsTimeRemaining() const
 
 void Game::Release()
 {
+    // The level build hid the cursor for mouse-look.
+    if (cursorHidden) {
+        ShowCursor(TRUE);
+        cursorHidden = false;
+    }
+
     // Effects go with the play; the next one starts a new pool.
     EffectPool::DeleteInstance();
 
@@ -76,7 +82,7 @@ void Game::Release()
     DeleteAll(chaseRightWings);
     DeleteAll(attackLeftWings);
     DeleteAll(attackRightWings);
-    // People, enemies (with their bullets and states), trees and the counter.
+    // People, enemies (with their bullets), enemy trees and the score counter.
     DeleteInhabitants(*this);
 
     DeleteOne(ground);

@@ -53,6 +53,9 @@ public:
     {
     };
     explicit Game(WithoutLevel);
+    // The play as the title hands it over: every field at its initial value,
+    // then the level built by Init.
+    Game();
 
     // Deletes everything the scene owns.
     ~Game() override;
@@ -65,6 +68,55 @@ public:
 
     // Deletes every owned object and clears its pointer or list.
     void Release();
+
+    // One frame: update, clear to dark grey, the follow camera, draw.
+    void Frame() override;
+    void Update() override;
+    void Draw() override;
+
+    // The level: light, player side, enemies, trees, people, scenery, HUD,
+    // clouds, music, camera vectors and the captured cursor.
+    void Init();
+    // Behind and above the player, turned by cameraYaw; writes cbCamera.
+    void UpdateCamera();
+    // Mouse-look, lead beam, bullets and beam bursts; removes people who
+    // have finished leaving.
+    void UpdateInput();
+
+    // a's position pushed out of b's sphere in x and z; a is not moved.
+    static DirectX::SimpleMath::Vector3 PushOut(const DirectX::SimpleMath::Matrix& aWorld, float aRadius,
+                                                const DirectX::SimpleMath::Matrix& bWorld, float bRadius);
+    template <class A, class B>
+    static DirectX::SimpleMath::Vector3 PushOut(const A& a, const B& b)
+    {
+        return PushOut(a.world, a.radius, b.world, b.radius);
+    }
+    // Starts the player's death once; deletes the player side once faded out.
+    void OnPlayerDeath();
+
+    // Player contact: damage, push-out, lead range.
+    void HitPlayerByAttackEnemy();
+    void HitPlayerByChaseEnemy();
+    void HitPlayerByEnemyBullet();
+    void CollidePlayerHumans();
+    void CollidePlayerObstacles();
+    // Shots against enemies, people and obstacles; enemies and people
+    // turning at obstacles.
+    void HitAttackEnemyByBullet();
+    void HitChaseEnemyByBullet();
+    void HitHumanByBullet();
+    void ReflectBulletOnObstacles();
+    void HitAttackEnemyByBeam();
+    void HitChaseEnemyByBeam();
+    void BlockBeamByHumans();
+    void HitEnemyTreeByBeam();
+    void BounceAttackEnemies();
+    void BounceChaseEnemies();
+    void BlockEnemyBullets();
+    void BounceHumans();
+
+    // Writes the score hand-over file; false when it could not be written.
+    bool WriteScoreFile();
 
     // The countdown is over once START has faded out; until the countdown
     // sprite exists it is not.
@@ -149,4 +201,13 @@ public:
     bool gameOver = false;
     bool gameOverSoundPlayed = false;
     bool finishSoundPlayed = false;
+
+    // The effect slot (types 7, model 1 and 2) each enemy tree got in Init,
+    // index-aligned with enemyTrees: a tree keeps its slot when an earlier
+    // tree is removed, so its explosion goes off where it stands.
+    std::vector<int32_t> enemyTreeSlots;
+    // The score file could not be written; said once per play.
+    bool scoreWriteFailed = false;
+    // Init hid the cursor; Release shows it again.
+    bool cursorHidden = false;
 };

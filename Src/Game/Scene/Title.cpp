@@ -4,6 +4,7 @@
 
 #include "Hud/WhiteBack.h"
 #include "LxTexture.h"
+#include "Scene/Game.h"
 #include "Scene/SceneManager.h"
 #include "Shader/LxShaderManager.h"
 #include "Sound/SoundBoard.h"
@@ -54,7 +55,7 @@ Title::~Title()
 
 SceneBase* Title::CreateNextScene()
 {
-    return new Title();
+    return new Game();
 }
 
 void Title::Update()

@@ -19,11 +19,27 @@ void CapturePresentedFrame(IDXGISwapChain* swapChain);
 
 namespace {
 
-struct CaptureSettings {
-    uint64_t frame = 0;  // 0: no capture
+struct CaptureShot {
+    uint64_t frame = 0;
     std::string path;
+};
+
+struct CaptureSettings {
+    std::vector<CaptureShot> shots;  // empty: no capture
     uint64_t presents = 0;
 };
+
+std::vector<std::string> SplitCommas(const char* text)
+{
+    std::vector<std::string> parts(1);
+    for (const char* c = text; *c; ++c) {
+        if (*c == ',')
+            parts.emplace_back();
+        else
+            parts.back().push_back(*c);
+    }
+    return parts;
+}
 
 CaptureSettings& Capture()
 {
@@ -48,15 +64,15 @@ void CapturePresentedFrame(IDXGISwapChain* swapChain)
 {
     CaptureSettings& c = Capture();
     ++c.presents;
-    if (c.frame == 0 || c.presents != c.frame)
-        return;
-    std::vector<uint8_t> rgba;
-    UINT width = 0, height = 0;
-    if (!lxtest::D3D11ReadBackBuffer(swapChain, rgba, &width, &height) ||
-        !stbi_write_png(c.path.c_str(), static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
-                        static_cast<int>(width * 4))) {
-        std::fprintf(stderr, "HALCYRA_TEST_CAPTURE_PATH: cannot write %s\n", c.path.c_str());
-        return;
+    for (const CaptureShot& shot : c.shots) {
+        if (shot.frame != c.presents)
+            continue;
+        std::vector<uint8_t> rgba;
+        UINT width = 0, height = 0;
+        if (!lxtest::D3D11ReadBackBuffer(swapChain, rgba, &width, &height) ||
+            !stbi_write_png(shot.path.c_str(), static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
+                            static_cast<int>(width * 4)))
+            std::fprintf(stderr, "HALCYRA_TEST_CAPTURE_PATH: cannot write %s\n", shot.path.c_str());
     }
 }
 
@@ -75,13 +91,18 @@ void D3D11ReloadTestEnvironment()
     const char* frame = Env("HALCYRA_TEST_CAPTURE_FRAME");
     const char* path = Env("HALCYRA_TEST_CAPTURE_PATH");
     if (frame && path) {
-        char* end = nullptr;
-        const unsigned long long n = std::strtoull(frame, &end, 10);
-        if (*end == '\0' && n > 0) {
-            c.frame = n;
-            c.path = path;
-        } else {
-            std::fprintf(stderr, "HALCYRA_TEST_CAPTURE_FRAME: not a frame number: %s\n", frame);
+        // Frames and paths pair up in order: "80,700" with "a.png,b.png".
+        const std::vector<std::string> frames = SplitCommas(frame);
+        const std::vector<std::string> paths = SplitCommas(path);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(frames[i].c_str(), &end, 10);
+            if (frames[i].empty() || *end != '\0' || n == 0 || i >= paths.size() || paths[i].empty()) {
+                std::fprintf(stderr, "HALCYRA_TEST_CAPTURE_FRAME: not a frame number with a path: %s\n",
+                             frames[i].c_str());
+                continue;
+            }
+            c.shots.push_back(CaptureShot{n, paths[i]});
         }
     }
 }

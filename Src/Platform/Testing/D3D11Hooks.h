@@ -6,6 +6,7 @@
 //   HALCYRA_TEST_FAIL_DEVICE=1       every D3D11CreateDevice fails with E_FAIL.
 //   HALCYRA_TEST_CAPTURE_FRAME=N     buffer 0 of the swap chain, as presented by
 //   HALCYRA_TEST_CAPTURE_PATH=file   the Nth Present (from 1), is written to a PNG.
+//                                    Several: "N1,N2" with "file1,file2".
 #pragma once
 
 #include <d3d11.h>

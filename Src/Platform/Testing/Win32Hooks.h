@@ -20,6 +20,7 @@
 //        <when>:close        a close request (the window's close box)
 //        <when>:cursor:X,Y   the cursor's screen position (SetCursorPos then moves it)
 //        <when>:focus:on|off the program's newest window has focus / nothing has
+//        <when>:advance:N    the virtual clock jumps N milliseconds (a long wait in a moment)
 //      <when> is N milliseconds on timeGetTime since start-up, or fN after N frames.
 //      A frame is one drain of the message queue (PeekMessageW finding it empty).
 //      <key> is a letter, a digit, ESC, SPACE, RETURN, LBUTTON, RBUTTON, MBUTTON,

@@ -92,6 +92,14 @@ bool ParseItem(const std::string& item, ScriptAction& a)
         a.y = static_cast<int>(y);
         return true;
     }
+    if (verb == "ADVANCE") {
+        uint64_t ms = 0;
+        if (!ParseNumber(arg, ms) || ms > 0xFFFFFFFFu)
+            return false;
+        a.kind = ScriptAction::Advance;
+        a.ms = static_cast<uint32_t>(ms);
+        return true;
+    }
     if (verb == "FOCUS") {
         std::string v = Upper(arg);
         if (v != "ON" && v != "OFF")
@@ -139,6 +147,7 @@ bool Apply(Win32State& s, const ScriptAction& a)
         s.cursorInjected = true;
         s.injectedCursor = POINT{a.x, a.y};
         break;
+    case ScriptAction::Advance: ClockAdvance(a.ms); break;
     case ScriptAction::FocusOn: s.focusMode = FocusMode::Latest; break;
     case ScriptAction::FocusOff:
         s.focusMode = FocusMode::Window;

@@ -51,13 +51,14 @@ struct QueuedMessage {
 enum class FocusMode { Real, Window, Latest };
 
 struct ScriptAction {
-    enum Kind { Down, Up, Key, Close, Cursor, FocusOn, FocusOff };
+    enum Kind { Down, Up, Key, Close, Cursor, FocusOn, FocusOff, Advance };
     bool inFrames = false; // when counts empty message-queue drains, else milliseconds
     uint64_t when = 0;
     Kind kind = Key;
     int vk = 0;
     int x = 0;
     int y = 0;
+    uint32_t ms = 0;  // Advance: milliseconds the virtual clock jumps
     bool done = false;
 };
 

@@ -2,7 +2,9 @@
 // device, with an injected mouse and audio rendering to memory.
 #include "TitleTestSupport.h"
 
+#include "Hud/CountDown.h"
 #include "Hud/WhiteBack.h"
+#include "Scene/Game.h"
 #include "LxSoundEffect.h"
 #include "Scene/SceneManager.h"
 #include "Scene/Title.h"
@@ -152,22 +154,22 @@ TEST_F(TitleTest, AClickBlinksFadesToWhiteAndHandsOverNinetyThreeFramesLater)
     }
 
     // Hand-over: the old board with the title music and the click is gone, the
-    // next scene has started the music again on a new board.
+    // play has started its music on a new board.
     SceneBase* next = SceneManager::GetInstance().GetNextScene();
     ASSERT_NE(next, title);
-    ASSERT_NE(dynamic_cast<Title*>(next), nullptr);
+    ASSERT_NE(dynamic_cast<Game*>(next), nullptr);
     EXPECT_EQ(SceneManager::GetInstance().GetCurrentScene(), title);
     EXPECT_FALSE(Playing(music));
-    EXPECT_TRUE(Playing(BoardSound(SoundId_Title)));
+    EXPECT_TRUE(Playing(BoardSound(SoundId_GameBGM)));
+    EXPECT_FALSE(Playing(BoardSound(SoundId_Title)));
     EXPECT_FALSE(Playing(BoardSound(SoundId_TitleClick)));
 
-    // The frame after, the new title runs; the button still held is not a click
-    // because the latch holds it.
+    // The frame after, the play runs its countdown.
     Frame();
-    auto* second = dynamic_cast<Title*>(SceneManager::GetInstance().GetCurrentScene());
-    ASSERT_EQ(second, next);
-    EXPECT_EQ(second->fadeInFrames, 99);
-    EXPECT_TRUE(second->clicked) << "the latch was cleared by the old title, so a held button is a new press";
+    auto* play = dynamic_cast<Game*>(SceneManager::GetInstance().GetCurrentScene());
+    ASSERT_EQ(play, next);
+    EXPECT_EQ(play->countDown->count, 3);
+    EXPECT_FALSE(GetClickLatch()) << "the title cleared the latch, so a held button is a new press";
 }
 
 TEST_F(TitleTest, AButtonHeldAtTheStartCountsOnlyWhenTheLatchIsClear)

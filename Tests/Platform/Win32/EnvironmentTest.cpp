@@ -41,6 +41,19 @@ TEST_F(EnvironmentTest, VirtualClockAndItsStart)
     EXPECT_EQ(timeGetTime(), 5016u);
 }
 
+TEST_F(EnvironmentTest, ScriptJumpsTheVirtualClock)
+{
+    setenv("HALCYRA_TEST_VIRTUAL_CLOCK", "1", 1);
+    setenv("HALCYRA_TEST_INPUT", "f2:advance:90000", 1);
+    lxtest::ReloadTestEnvironment();
+    RegisterRecordingClass();
+    MakeWindow();
+    const uint32_t start = timeGetTime();
+    // A 99-second wait passes in one frame instead of six thousand.
+    const uint32_t elapsed[] = {0, 16, 32 + 90000, 48 + 90000};
+    RunFrames(4, [&](int frame) { EXPECT_EQ(timeGetTime() - start, elapsed[frame - 1]) << "frame " << frame; });
+}
+
 TEST_F(EnvironmentTest, ForcedWindowFailure)
 {
     setenv("HALCYRA_TEST_FAIL_WINDOW", "1", 1);
