@@ -1,0 +1,55 @@
+// Score hand-over file fuzz target: whatever "data.txt" holds, the result
+// screen gets a score from 0 to the counter's limit, and the file reader agrees
+// with the text parser on what it read.
+#include "Scene/ScoreReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string ScorePath()
+{
+    static const std::string path = [] {
+        char dir[] = "/tmp/fuzz_score.XXXXXX";
+        if (!mkdtemp(dir))
+            std::abort();
+        return std::string(dir) + "/data.txt";
+    }();
+    return path;
+}
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* bytes = reinterpret_cast<const char*>(data);
+    for (bool moreFollows : {false, true}) {
+        const ScoreText text = ParseScoreText(bytes, size, moreFollows);
+        Check(text.score >= 0 && text.score <= MaxResultScore);
+        Check(text.problem == ScoreTextProblem::None || text.score == 0);
+    }
+
+    const std::string path = ScorePath();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    Check(file != nullptr);
+    Check(std::fwrite(data, 1, size, file) == size);
+    std::fclose(file);
+
+    const int32_t score = ReadScoreFile(path.c_str());
+    Check(score >= 0 && score <= MaxResultScore);
+    if (size <= MaxScoreFileBytes)
+        Check(score == ParseScoreText(bytes, size, false).score);
+    unlink(path.c_str());
+    return 0;
+}
