@@ -16,8 +16,12 @@
 #include "Effect/EffectPool.h"
 #include "Hud/BlackBack.h"
 #include "Hud/CountDown.h"
+#include "Hud/EnemyTreeGauge.h"
 #include "Hud/Finish.h"
 #include "Hud/GameOver.h"
+#include "Hud/MinusNum.h"
+#include "Hud/PlayerBeamGauge.h"
+#include "Hud/PlayerHPGauge.h"
 #include "Hud/QX.h"
 #include "Hud/Time.h"
 #include "Object/Scenery.h"
@@ -161,8 +165,24 @@ void Game::Draw()
     if (!gameOver && IsCountDownOver() && timeDisplay)
         timeDisplay->Draw();
 
-    if (player && player->hp > 0.0f && IsTimeRemaining() && qxCounter)
-        qxCounter->Draw();
+    const bool hudShown = player && player->hp > 0.0f && IsTimeRemaining();
+    // The minus-five flash runs until it has faded out.
+    if (hudShown && minusNumVisible) {
+        if (minusNum)
+            minusNum->Draw();
+        if (!minusNum || minusNum->alpha <= 0.0f)
+            minusNumVisible = false;
+    }
+
+    if (hudShown) {
+        if (qxCounter)
+            qxCounter->Draw();
+        if (hpGauge)
+            hpGauge->Draw();
+        if (beamGauge)
+            beamGauge->Draw();
+        DrawAll(treeGauges);
+    }
 
     if (player && player->hp <= 0.0f)
         gameOver = true;

@@ -14,8 +14,12 @@
 #include "Effect/EffectPool.h"
 #include "Hud/BlackBack.h"
 #include "Hud/CountDown.h"
+#include "Hud/EnemyTreeGauge.h"
 #include "Hud/Finish.h"
 #include "Hud/GameOver.h"
+#include "Hud/MinusNum.h"
+#include "Hud/PlayerBeamGauge.h"
+#include "Hud/PlayerHPGauge.h"
 #include "Hud/QX.h"
 #include "Hud/Time.h"
 #include "Object/Scenery.h"
@@ -152,6 +156,7 @@ void Game::Init()
         pool->SetModelIndex(2, i);
         pool->SetModelTransform(base, 2);
         pool->SetModelLocked(2, true);
+        treeGauges.push_back(new EnemyTreeGauge(i, this));
         enemyTreeSlots.push_back(i);
     }
 
@@ -212,7 +217,10 @@ void Game::Init()
 
     countDown = new CountDown();
     timeDisplay = new Time(this);
+    minusNum = new MinusNum(this);
     qxCounter = new QX(this);
+    hpGauge = new PlayerHPGauge(this);
+    beamGauge = new PlayerBeamGauge(this);
     gameOverBanner = new GameOver();
     finishBanner = new Finish();
     blackBack = new BlackBack();

@@ -13,6 +13,8 @@
 #include "Chara/PlayerLeftHand.h"
 #include "Chara/PlayerRightHand.h"
 #include "Effect/EffectPool.h"
+#include "Hud/BeamPoint.h"
+#include "Hud/PlayerBeamGauge.h"
 #include "Scene/SceneManager.h"
 #include "Sound/SoundBoard.h"
 
@@ -26,6 +28,8 @@ constexpr float MouseLookScale = 0.25f;
 constexpr int32_t LeadDuration = 100;
 constexpr int32_t HealthyPoints = 10;
 constexpr int32_t ContaminatedPoints = 3;
+constexpr float BeamBonus = 30.0f;
+constexpr float BurstCost = 2.0f;
 constexpr int32_t BulletCooldown = 40;
 constexpr int32_t BeamsPerBurst = 7;
 constexpr float BeamSpacing = 3.0f;
@@ -126,6 +130,13 @@ void Game::UpdateInput()
         Human* h = humans[j];
         const int32_t slot = static_cast<int32_t>(j);
 
+        // A led person's marker reaching the gauge refills it once.
+        if (beamGauge && h->beamPoint && h->beamBonusPending && h->beamPoint->arrived) {
+            beamGauge->refillAmount += BeamBonus;
+            beamGauge->refilling = true;
+            h->beamBonusPending = false;
+        }
+
         if (h->inLeadRange && h->kind != 2) {
             if (leadBeamPressed) {
                 leadHolding = true;
@@ -221,7 +232,8 @@ void Game::UpdateInput()
         rightHandSwing = false;
     }
 
-    if (countDownOver && timeRemains && !leadHolding) {
+    // Beams run on the gauge's energy: none is left at 0 or below.
+    if (countDownOver && timeRemains && beamGauge && beamGauge->fill > 0.0f && !leadHolding) {
         for (const EnemyTree* tree : enemyTrees) {
             if (tree->alpha < 1.0f && treeFallArmed) {
                 treeFallArmed = false;
@@ -241,6 +253,8 @@ void Game::UpdateInput()
                     playerBeams.push_back(beam);
                     beam->Launch(BeamSpacing * static_cast<float>(i));
                 }
+                if (beamGauge->shownFill > -1.0f)
+                    beamGauge->fill -= BurstCost;
                 if (beamSoundTimer <= 0) {
                     beamSoundTimer = BeamSoundInterval;
                     sounds->Play(SoundId_PlayerBeam);

@@ -14,6 +14,7 @@
 #include "Chara/PlayerBullet.h"
 #include "Chara/Wing.h"
 #include "Effect/EffectPool.h"
+#include "Hud/MinusNum.h"
 #include "Hud/Time.h"
 #include "Object/Scenery.h"
 #include "Sound/SoundBoard.h"
@@ -167,6 +168,8 @@ void Game::HitHumanByBullet()
             minusNumVisible = true;
             hit->damageFlash = true;
             hit->hitByBullet = true;
+            if (minusNum)
+                minusNum->Reset();
             SoundBoard::GetInstance()->Play(SoundId_MinusTime);
         }
         RemoveShot(playerBullets, i);

@@ -15,6 +15,7 @@
 #include "Chara/Wing.h"
 #include "Effect/EffectPool.h"
 #include "Hud/CountDown.h"
+#include "Hud/EnemyTreeGauge.h"
 #include "LxDirect3D.h"
 #include "LxTexture.h"
 #include "Scene/Result.h"
@@ -326,6 +327,13 @@ void Game::Update()
         pool->RemoveBillboard(17, static_cast<int32_t>(i));
         SoundBoard::GetInstance()->Play(SoundId_EnemyTreeExplosion);
         EraseAt(enemyTrees, i);
+        // Its gauge goes with it; the later gauges follow their trees down
+        // the list.
+        if (i < treeGauges.size()) {
+            EraseAt(treeGauges, i);
+            for (size_t j = i; j < treeGauges.size(); ++j)
+                treeGauges[j]->ShiftIndex();
+        }
         if (i < enemyTreeSlots.size())
             enemyTreeSlots.erase(enemyTreeSlots.begin() + static_cast<std::ptrdiff_t>(i));
         treeFallArmed = true;

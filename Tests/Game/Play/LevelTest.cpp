@@ -7,6 +7,7 @@
 #include "Chara/Human.h"
 #include "Chara/Player.h"
 #include "Hud/CountDown.h"
+#include "Hud/EnemyTreeGauge.h"
 #include "Hud/Time.h"
 #include "Object/Scenery.h"
 #include "Shader/LxShaderManager.h"
@@ -47,6 +48,7 @@ TEST_F(PlayTest, TheLevelHoldsItsFixedSceneryCharactersAndHud)
         {"attackLeftWings", game->attackLeftWings.size(), 3},
         {"attackRightWings", game->attackRightWings.size(), 3},
         {"enemyTrees", game->enemyTrees.size(), 5},
+        {"treeGauges", game->treeGauges.size(), 5},
         {"humans", game->humans.size(), 10},
         {"chaseEnemies", game->chaseEnemies.size(), 0},
         {"playerBullets", game->playerBullets.size(), 0},
@@ -67,7 +69,10 @@ TEST_F(PlayTest, TheLevelHoldsItsFixedSceneryCharactersAndHud)
     EXPECT_NE(game->sky, nullptr);
     EXPECT_NE(game->countDown, nullptr);
     EXPECT_NE(game->timeDisplay, nullptr);
+    EXPECT_NE(game->minusNum, nullptr);
     EXPECT_NE(game->qxCounter, nullptr);
+    EXPECT_NE(game->hpGauge, nullptr);
+    EXPECT_NE(game->beamGauge, nullptr);
     EXPECT_NE(game->gameOverBanner, nullptr);
     EXPECT_NE(game->finishBanner, nullptr);
     EXPECT_NE(game->blackBack, nullptr);
@@ -75,10 +80,12 @@ TEST_F(PlayTest, TheLevelHoldsItsFixedSceneryCharactersAndHud)
     EXPECT_EQ(*game->cameraEye, Vector3(0.0f, 0.0f, 0.0f));
 
     // Trees in the order written; the four places built twice hold two objects.
+    ASSERT_EQ(game->treeGauges.size(), game->enemyTrees.size());
     const std::pair<float, float> treePlaces[] = {{-90, 100}, {-80, -150}, {80, 150}, {-20, 80}, {130, -130}};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(game->enemyTrees[i]->position, Vector3(treePlaces[i].first, 0.0f, treePlaces[i].second));
         EXPECT_EQ(game->enemyTreeSlots[i], static_cast<int32_t>(i));
+        EXPECT_EQ(game->treeGauges[i]->treeIndex, static_cast<int32_t>(i)) << "one gauge per tree, in tree order";
     }
     EXPECT_EQ(CountAt(game->fences, 180, 3), 2);
     EXPECT_EQ(CountAt(game->fences, -140, 3), 2);

@@ -11,7 +11,10 @@
 #include "Chara/PlayerBullet.h"
 #include "Chara/Wing.h"
 #include "Effect/EffectPool.h"
+#include "Hud/BeamPoint.h"
 #include "Hud/CountDown.h"
+#include "Hud/MinusNum.h"
+#include "Hud/PlayerBeamGauge.h"
 #include "Hud/Time.h"
 #include "Object/Scenery.h"
 #include "Scene/Game.h"
@@ -206,11 +209,15 @@ TEST_F(PassesTest, ABulletIntoAPersonCostsFiveSecondsOnlyWhileTheLeadBeamHoldsNo
         int32_t kind;
         int32_t limit;
     };
+    game->minusNum = new MinusNum(game);
     for (const Case c : {Case{false, 0, 94}, Case{false, 1, 94}, Case{true, 0, 99}, Case{false, 2, 99}}) {
         SCOPED_TRACE(::testing::Message() << "holding " << c.leadHolding << " kind " << c.kind);
         game->timeDisplay->limitSeconds = 99;
         game->timeDisplay->penaltyFlash = false;
         game->minusNumVisible = false;
+        // Half-way through an earlier flash.
+        game->minusNum->alpha = 0.5f;
+        game->minusNum->pos.y = 265.0f;
         gametest::SilenceAll();
         game->leadHolding = c.leadHolding;
         Human* h = AddHuman(Vector3(20.0f, 0.0f, 0.0f));
@@ -224,9 +231,58 @@ TEST_F(PassesTest, ABulletIntoAPersonCostsFiveSecondsOnlyWhileTheLeadBeamHoldsNo
         EXPECT_EQ(game->minusNumVisible, penalty);
         EXPECT_EQ(h->hitByBullet, penalty);
         EXPECT_EQ(gametest::Playing(SoundId_MinusTime), penalty);
+        EXPECT_EQ(game->minusNum->alpha, penalty ? 1.0f : 0.5f) << "the penalty restarts the flash";
+        EXPECT_EQ(game->minusNum->pos.y, penalty ? 280.0f : 265.0f);
         delete h;
         game->humans.clear();
     }
+}
+
+TEST_F(PassesTest, AnArrivedMarkerOfAPersonWithItsBonusPendingGivesTheGaugeThirtyOnce)
+{
+    game->beamGauge = new PlayerBeamGauge(game);
+    PlayerBeamGauge* gauge = game->beamGauge;
+    enum Marker { None, Flying, Arrived };
+    struct Case {
+        const char* what;
+        Marker marker;
+        bool pending;
+        float bonus;
+    };
+    const Case cases[] = {
+        {"not led away", None, true, 0.0f},
+        {"marker on its way", Flying, true, 0.0f},
+        {"marker arrived", Arrived, true, 30.0f},
+        {"bonus already given", Arrived, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gauge->refillAmount = 0.0f;
+        gauge->refilling = false;
+        Human* h = AddHuman(Vector3(60.0f, 0.0f, 0.0f));
+        if (c.marker != None) {
+            h->beamPoint = new BeamPoint(h);
+            h->beamPoint->arrived = c.marker == Arrived;
+        }
+        h->beamBonusPending = c.pending;
+        game->UpdateInput();
+        EXPECT_EQ(gauge->refillAmount, c.bonus);
+        EXPECT_EQ(gauge->refilling, c.bonus > 0.0f);
+        EXPECT_EQ(h->beamBonusPending, c.pending && c.bonus == 0.0f);
+        game->UpdateInput();
+        EXPECT_EQ(gauge->refillAmount, c.bonus) << "given once";
+        Clear(game->humans);
+    }
+
+    // Two markers arriving together give 60.
+    gauge->refillAmount = 0.0f;
+    for (int i = 0; i < 2; ++i) {
+        Human* h = AddHuman(Vector3(60.0f + 10.0f * static_cast<float>(i), 0.0f, 0.0f));
+        h->beamPoint = new BeamPoint(h);
+        h->beamPoint->arrived = true;
+    }
+    game->UpdateInput();
+    EXPECT_EQ(gauge->refillAmount, 60.0f);
 }
 
 TEST_F(PassesTest, AShotDownsOnlyTheFirstEnemyUpAndPassesDownedOnes)

@@ -7,10 +7,16 @@
 #include "Chara/EnemyTree.h"
 #include "Chara/Human.h"
 #include "Chara/Player.h"
+#include "Chara/PlayerBeam.h"
 #include "Chara/PlayerBullet.h"
 #include "Chara/Wing.h"
+#include "Hud/BeamPoint.h"
 #include "Hud/CountDown.h"
+#include "Hud/EnemyTreeGauge.h"
+#include "Hud/MinusNum.h"
+#include "Hud/PlayerBeamGauge.h"
 #include "Hud/Time.h"
+#include "LxTexture.h"
 #include "Scene/Result.h"
 #include "Scene/Title.h"
 
@@ -258,10 +264,14 @@ TEST_F(PlayTest, BeamsWearDownAnEnemyTreeUntilItFallsAndExplodes)
     StartPlay();
     PassCountDown();
     EnemyTree* tree = game->enemyTrees[3];
+    // The gauge refills in its draw, which these update-only frames leave
+    // out: keep its energy up as the hit points are.
+    const float fullGauge = static_cast<float>(game->beamGauge->texture->Desc.Width);
     auto aim = [&] {
         ParkOthers(game, nullptr);
         game->player->position = tree->position + Vector3(0.0f, 0.0f, -8.0f);
         game->player->hp = 1000.0f;
+        game->beamGauge->fill = fullGauge;
     };
     aim();
     Key(VK_SPACE, true);
@@ -313,6 +323,213 @@ TEST_F(PlayTest, TwoTreesFallingTogetherExplodeEachAtItsOwnPlace)
     }
     EXPECT_EQ(Pool()->GetBillboardCount(7), 50) << "the explosion billboards stay reserved";
     EXPECT_EQ(Pool()->GetModelCount(1), 5);
+}
+
+// The input step's share of the gauge: a burst only while the energy is
+// above 0, and 2 of it per burst frame unless the bar already shows -1 or less.
+TEST_F(PlayTest, ABeamBurstRunsOnTheGaugesEnergy)
+{
+    StartPlay();
+    PassCountDown();
+    struct Case {
+        const char* what;
+        float fill, shownFill;
+        bool bursts;
+        float fillAfter;
+    };
+    const Case cases[] = {
+        {"plenty", 5.0f, 5.0f, true, 3.0f},
+        {"the last bit", 1.5f, 1.5f, true, -0.5f},
+        {"empty", 0.0f, 1.5f, false, 0.0f},
+        {"overdrawn", -0.5f, -0.5f, false, -0.5f},
+        {"the bar shows -1 or less", 0.5f, -1.5f, true, 0.5f},
+    };
+    PlayerBeamGauge* gauge = game->beamGauge;
+    Key(VK_SPACE, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParkOthers(game, nullptr);
+        for (PlayerBeam* b : game->playerBeams)
+            delete b;
+        game->playerBeams.clear();
+        game->beamReady = true;
+        game->beamTriggerArmed = true;
+        game->chargeEffectArmed = false;
+        gauge->fill = c.fill;
+        gauge->shownFill = c.shownFill;
+        Updates(1);
+        EXPECT_EQ(game->playerBeams.size(), c.bursts ? 7u : 0u);
+        EXPECT_FLOAT_EQ(gauge->fill, c.fillAfter);
+    }
+
+    // With no energy a released space bar re-arms nothing either.
+    Key(VK_SPACE, false);
+    gauge->fill = 0.0f;
+    Updates(1);
+    EXPECT_TRUE(game->beamReady);
+    EXPECT_FALSE(game->chargeEffectArmed);
+    gauge->fill = 0.1f;
+    Updates(1);
+    EXPECT_FALSE(game->beamReady);
+    EXPECT_TRUE(game->chargeEffectArmed);
+}
+
+// Whole frames: the charge, then 2 a burst frame until the energy is gone;
+// the held space bar then fires nothing more, and once released the gauge
+// refills.
+TEST_F(PlayTest, AHeldBurstDrainsTheGaugeAndStopsWhenItIsEmpty)
+{
+    StartPlay();
+    Frames(CountDownFrames);
+    PlayerBeamGauge* gauge = game->beamGauge;
+    gauge->fill = 9.0f;
+    Key(VK_SPACE, true);
+    int frames = 0;
+    while (!game->beamReady && frames++ < 200) {
+        ParkOthers(game, nullptr);
+        Frames(1);
+    }
+    ASSERT_TRUE(game->beamReady);
+    EXPECT_EQ(gauge->fill, 9.0f) << "holding space stops the refill";
+
+    int bursts = 0;
+    for (int i = 0; i < 30; ++i) {
+        ParkOthers(game, nullptr);
+        const float before = gauge->fill;
+        const size_t beams = game->playerBeams.size();
+        Frames(1);
+        if (gauge->fill < before) {
+            EXPECT_FLOAT_EQ(before - gauge->fill, 2.0f);
+            ++bursts;
+        } else {
+            EXPECT_LE(game->playerBeams.size(), beams) << "no beam without energy, frame " << i;
+        }
+    }
+    EXPECT_EQ(bursts, 5) << "9, 7, 5, 3, 1 each pay for one";
+    EXPECT_FLOAT_EQ(gauge->fill, -1.0f);
+    EXPECT_FLOAT_EQ(gauge->shownFill, -1.0f);
+
+    Key(VK_SPACE, false);
+    Frames(20);
+    EXPECT_GT(gauge->fill, 0.0f) << "refills once space is up";
+}
+
+// The road of a lead to the gauge: the person led away sends its marker
+// across the screen, and its arrival gives the gauge 30 more, once.
+TEST_F(PlayTest, ALedPersonsMarkerArrivingGivesTheGaugeThirty)
+{
+    StartPlay();
+    Frames(CountDownFrames);
+    Human* person = game->humans[0];
+    auto place = [&] {
+        ParkOthers(game, person);
+        const Vector3 p = At(game->player->world);
+        person->world = Matrix::CreateTranslation(p.x + 6.0f, 0.0f, p.z);
+    };
+    place();
+    Frames(1);
+    place();
+    Key(VK_RBUTTON, true);
+    Frames(1);
+    Key(VK_RBUTTON, false);
+    ASSERT_TRUE(game->leadHolding);
+    for (int i = 0; i < 99; ++i) {
+        ParkOthers(game, person);
+        Frames(1);
+    }
+    ASSERT_EQ(game->score, 10);
+
+    PlayerBeamGauge* gauge = game->beamGauge;
+    int frames = 0;
+    float before = gauge->fill;  // before the frame the marker arrives in
+    while (!gauge->refilling && frames++ < 200) {
+        ParkOthers(game, person);
+        EXPECT_EQ(gauge->refillAmount, 0.0f);
+        before = gauge->fill;
+        Frames(1);
+    }
+    ASSERT_TRUE(gauge->refilling) << "after " << frames << " frames";
+    ASSERT_NE(person->beamPoint, nullptr);
+    EXPECT_TRUE(person->beamPoint->arrived);
+    EXPECT_FALSE(person->beamBonusPending);
+    EXPECT_EQ(gauge->refillAmount, 30.0f);
+
+    // Given 1 a frame on top of the slow refill, from the arrival frame on;
+    // the arrived marker gives no more.
+    for (int i = 0; i < 31; ++i) {
+        ParkOthers(game, person);
+        Frames(1);
+        if (gauge->refilling) {
+            EXPECT_EQ(gauge->refillAmount, 30.0f) << "frame " << i;
+        }
+    }
+    EXPECT_FALSE(gauge->refilling);
+    EXPECT_NEAR(gauge->fill - before, 30.0f + 32 * 0.1f, 1e-3f);
+}
+
+// A shot person costs five seconds and restarts the minus-five flash, which
+// the HUD draws until it has faded out.
+TEST_F(PlayTest, APenaltyRestartsTheFlashWhichRunsItsFiftyOneFrames)
+{
+    StartPlay();
+    Frames(CountDownFrames);
+    Human* person = game->humans[0];
+    ParkOthers(game, person);
+    const Vector3 p = At(game->player->world);
+    person->world = Matrix::CreateTranslation(p.x + 20.0f, 0.0f, p.z);
+    auto* bullet = new PlayerBullet(game);
+    bullet->world = person->world;
+    game->playerBullets.push_back(bullet);
+    // Left over from an earlier flash.
+    game->minusNum->alpha = 0.3f;
+    game->minusNum->pos.y = 255.0f;
+
+    Frames(1);
+    EXPECT_EQ(game->timeDisplay->limitSeconds, 94);
+    EXPECT_TRUE(Playing(SoundId_MinusTime));
+    EXPECT_TRUE(game->minusNumVisible);
+    EXPECT_FLOAT_EQ(game->minusNum->alpha, 0.98f) << "restarted, then drawn once";
+    EXPECT_FLOAT_EQ(game->minusNum->pos.y, 279.4f);
+
+    Frames(49);
+    EXPECT_TRUE(game->minusNumVisible);
+    EXPECT_GT(game->minusNum->alpha, 0.0f);
+    Frames(1);
+    EXPECT_FALSE(game->minusNumVisible) << "spent after its 51st draw";
+    EXPECT_EQ(game->minusNum->alpha, 0.0f);
+    const float y = game->minusNum->pos.y;
+    Frames(1);
+    EXPECT_EQ(game->minusNum->pos.y, y) << "no longer drawn";
+}
+
+// A destroyed tree's gauge goes with it; every later gauge moves down the
+// list with its tree and goes on showing that tree.
+TEST_F(PlayTest, ADestroyedTreesGaugeGoesAndTheOthersKeepTheirTrees)
+{
+    StartPlay();
+    std::vector<EnemyTree*> trees = game->enemyTrees;
+    for (size_t i = 0; i < trees.size(); ++i)
+        trees[i]->hp = 100.0f * static_cast<float>(i + 1);
+    Frames(1);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(game->treeGauges[i]->hpRatio, 0.1f * static_cast<float>(i + 1)) << i;
+
+    // Tree 1 goes first, then trees 2 and 4 (by then at 1 and 3) together.
+    trees[1]->alpha = 0.0f;
+    Frames(1);
+    ASSERT_EQ(game->treeGauges.size(), 4u);
+    trees[2]->alpha = 0.0f;
+    trees[4]->alpha = 0.0f;
+    Frames(1);
+    ASSERT_EQ(game->enemyTrees.size(), 2u);
+    ASSERT_EQ(game->treeGauges.size(), 2u);
+    const size_t kept[] = {0, 3};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(game->treeGauges[k]->treeIndex, static_cast<int32_t>(k));
+        EXPECT_EQ(game->enemyTrees[k], trees[kept[k]]);
+        EXPECT_FLOAT_EQ(game->treeGauges[k]->hpRatio, 0.1f * static_cast<float>(kept[k] + 1));
+    }
 }
 
 TEST_F(PlayTest, GameOverWaitsForAClickAndFadesToTheTitle)
