@@ -308,7 +308,7 @@ bool ReportStartup(int runs)
     if (!present.empty()) {
         const Stats p = Summarise(present), e = Summarise(exit);
         std::printf("  start-up of the game (process start to its first title frame presented, warm caches, "
-                    "%zu runs): median %.1f ms, min %.1f, max %.1f; exited after it at median %.1f ms\n",
+                    "runs: %zu): median %.1f ms, min %.1f, max %.1f; exited after it at median %.1f ms\n",
                     present.size(), p.median, *std::min_element(present.begin(), present.end()), p.max, e.median);
     }
     std::fflush(stdout);
