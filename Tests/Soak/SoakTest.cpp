@@ -5,10 +5,17 @@
 // free the scene it leaves, its sound board and (leaving the play) the effect
 // pool; resident memory is printed after every game.
 //
-// The bounded form jumps the clock so that the play's time runs out after
-// about 600 frames. HALCYRA_SOAK_GAMES=N plays N full-length games instead and
+// The bounded form (three games to the result, one to game over) jumps the
+// clock so that the play's time runs out after about 600 frames. HALCYRA_SOAK_GAMES=N plays N full-length games instead and
 // then requires resident memory to stay flat from game 2 on;
-// HALCYRA_SOAK_QUICK=1 makes those games short too.
+// HALCYRA_SOAK_QUICK=1 makes those games short too, HALCYRA_SOAK_SEED=N
+// changes the input.
+//
+// What costs time here is the software rasteriser, which is not what a soak
+// is about: the back buffer is a quarter of the game's size each way, and
+// three play frames in four run the play's update alone, as the play tests
+// do (HALCYRA_SOAK_WIDTH, HALCYRA_SOAK_HEIGHT and HALCYRA_SOAK_DRAW_EVERY=1
+// give the game's own size and a whole frame every time).
 #include "Support/PrivateWorkDir.h"
 
 #include "Application.h"
@@ -50,6 +57,8 @@
 extern "C" int __sanitizer_get_ownership(const volatile void* p);
 // Empties the quarantine and hands free memory back to the system.
 extern "C" void __sanitizer_purge_allocator();
+// Bytes in live heap blocks.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define HALCYRA_SOAK_OWNERSHIP 1
 #endif
 
@@ -78,6 +87,27 @@ long SettledResidentKb()
     return ResidentKb();
 }
 
+// Heap in live blocks, kB: under the sanitizers every block of the process;
+// otherwise the main arena's (the game's own thread) and large blocks.
+long HeapInUseKb()
+{
+#ifdef HALCYRA_SOAK_OWNERSHIP
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+
+// Under the sanitizers the allocator keeps size classes apart, so the
+// resident figure settles less closely on what is in use.
+#ifdef HALCYRA_SOAK_OWNERSHIP
+constexpr long ResidentToleranceKb = 32 * 1024;
+#else
+constexpr long ResidentToleranceKb = 8 * 1024;
+#endif
+constexpr long HeapToleranceKb = 4 * 1024;
+
 long EnvNumber(const char* name, long fallback)
 {
     const char* value = std::getenv(name);
@@ -94,7 +124,9 @@ public:
         lxtest::ResetWin32();
         lxtest::ResetAudioHooks();
         lxtest::SetAudioRenderToMemory(true);
-        ASSERT_TRUE(Application::GetInstance().Init(EnvNumber("HALCYRA_SOAK_WIDTH", 1280), EnvNumber("HALCYRA_SOAK_HEIGHT", 720)));
+        const int width = static_cast<int>(EnvNumber("HALCYRA_SOAK_WIDTH", 320));
+        const int height = static_cast<int>(EnvNumber("HALCYRA_SOAK_HEIGHT", 180));
+        ASSERT_TRUE(Application::GetInstance().Init(width, height));
         lxtest::FollowLatestWindowFocus();
         lxtest::UseVirtualClock(1000);
         lxtest::CaptureDebugOutput(true);
@@ -338,10 +370,12 @@ private:
     {
         const std::string what = std::string(Name(was)) + " -> " + Name(now) + " at frame " + std::to_string(m_frames);
 #ifdef HALCYRA_SOAK_OWNERSHIP
-        if (before)
+        if (before) {
             EXPECT_EQ(__sanitizer_get_ownership(before), 0) << what << ": the old scene is still allocated";
-        if (pool)
+        }
+        if (pool) {
             EXPECT_EQ(__sanitizer_get_ownership(pool), 0) << what << ": the play's effect pool is still allocated";
+        }
 #else
         (void)before;
         (void)pool;
@@ -378,7 +412,7 @@ private:
     long m_releaseAt = -1;
     long m_playFrames = 0;
     long m_playStep = 0;
-    long m_drawEvery = EnvNumber("HALCYRA_SOAK_DRAW_EVERY", 1);
+    long m_drawEvery = std::max(1L, EnvNumber("HALCYRA_SOAK_DRAW_EVERY", 4));
     long m_deathAt = 0;
     int m_changes = 0;
     int m_titlesBefore = 0;
@@ -388,12 +422,17 @@ private:
     std::map<Screen, std::vector<size_t>> m_liveOnArrival;
 };
 
+struct Figures {
+    long resident = 0;  // kB, settled
+    long heap = 0;      // kB in live blocks
+};
+
 // Plays the games in order, printing resident memory after each; returns the
-// figures (kB), one per game played.
-std::vector<long> PlayGames(const std::vector<Ending>& games, bool quick, uint32_t seed)
+// figures, one per game played.
+std::vector<Figures> PlayGames(const std::vector<Ending>& games, bool quick, uint32_t seed)
 {
     Soak soak(seed, quick);
-    std::vector<long> resident;
+    std::vector<Figures> figures;
     for (size_t g = 0; g < games.size(); ++g) {
         const uint64_t framesBefore = soak.Frames();
         const double titleBefore = soak.SecondsIn(Screen::Title), playBefore = soak.SecondsIn(Screen::Play),
@@ -401,26 +440,53 @@ std::vector<long> PlayGames(const std::vector<Ending>& games, bool quick, uint32
         if (!soak.PlayGame(games[g]))
             break;
         const long peak = ResidentKb();
-        resident.push_back(SettledResidentKb());
-        std::printf("[ soak ] game %zu (%s): %llu frames (title %.1f s, play %.1f s, result %.1f s), resident %ld kB, %ld kB once settled\n",
+        Figures f;
+        f.resident = SettledResidentKb();
+        f.heap = HeapInUseKb();
+        figures.push_back(f);
+        std::printf("[ soak ] game %zu (%s): %llu frames (title %.1f s, play %.1f s, result %.1f s), "
+                    "resident %ld kB, %ld kB once settled, heap in use %ld kB\n",
                     g + 1, games[g] == Ending::TimeUp ? "time up" : "game over",
                     static_cast<unsigned long long>(soak.Frames() - framesBefore),
                     soak.SecondsIn(Screen::Title) - titleBefore, soak.SecondsIn(Screen::Play) - playBefore,
-                    soak.SecondsIn(Screen::Result) - resultBefore, peak, resident.back());
+                    soak.SecondsIn(Screen::Result) - resultBefore, peak, f.resident, f.heap);
         std::fflush(stdout);
     }
     SceneManager::GetInstance().AdoptSceneForTest(nullptr);
-    return resident;
+    return figures;
+}
+
+// How much the lowest of the last three games lies above the lowest of games
+// 2-4: what is in use at the title varies a little with what the last game
+// left to be let go, while a leak raises the lowest figures too.
+long Growth(const std::vector<Figures>& figures, long Figures::*which)
+{
+    auto lowest = [&](size_t from, size_t to) {
+        long low = figures[from].*which;
+        for (size_t g = from; g < to; ++g)
+            low = std::min(low, figures[g].*which);
+        return low;
+    };
+    const size_t n = figures.size();
+    return lowest(n > 4 ? n - 3 : n - 1, n) - lowest(1, std::min<size_t>(4, n));
 }
 
 }  // namespace
 
-TEST(SoakTest, ThreeShortGamesToTheResultAndOneToGameOver)
+// The bounded form, three short games to the result and one to game over,
+// in two processes that ctest runs side by side.
+TEST(SoakTest, TwoShortGamesToTheResult)
 {
-    const std::vector<long> resident =
-        PlayGames({Ending::TimeUp, Ending::TimeUp, Ending::TimeUp, Ending::GameOver}, true,
-                  static_cast<uint32_t>(EnvNumber("HALCYRA_SOAK_SEED", 18)));
-    EXPECT_EQ(resident.size(), 4u);
+    const std::vector<Figures> figures = PlayGames({Ending::TimeUp, Ending::TimeUp}, true,
+                                                   static_cast<uint32_t>(EnvNumber("HALCYRA_SOAK_SEED", 18)));
+    EXPECT_EQ(figures.size(), 2u);
+}
+
+TEST(SoakTest, AShortGameToTheResultAndOneToGameOver)
+{
+    const std::vector<Figures> figures = PlayGames({Ending::TimeUp, Ending::GameOver}, true,
+                                                   static_cast<uint32_t>(EnvNumber("HALCYRA_SOAK_SEED", 19)));
+    EXPECT_EQ(figures.size(), 2u);
 }
 
 TEST(SoakTest, ManyFullGamesKeepResidentMemoryFlat)
@@ -431,20 +497,13 @@ TEST(SoakTest, ManyFullGamesKeepResidentMemoryFlat)
     std::vector<Ending> endings;
     for (long g = 1; g <= games; ++g)
         endings.push_back(g % 5 == 0 ? Ending::GameOver : Ending::TimeUp);
-    const std::vector<long> resident = PlayGames(endings, EnvNumber("HALCYRA_SOAK_QUICK", 0) != 0,
-                                                 static_cast<uint32_t>(EnvNumber("HALCYRA_SOAK_SEED", 20)));
-    ASSERT_EQ(resident.size(), endings.size());
-    // What is in use at the title varies a little with what the last game
-    // left to be let go; a leak shows as a rise of the lowest figures, so the
-    // lowest of games 2-4 is held against the lowest of the last three.
-    auto lowest = [&](size_t from, size_t to) {
-        return *std::min_element(resident.begin() + static_cast<long>(from), resident.begin() + static_cast<long>(to));
-    };
-    const size_t n = resident.size();
-    const long early = lowest(1, std::min<size_t>(4, n));
-    const long late = lowest(n > 4 ? n - 3 : n - 1, n);
-    const long growth = late - early;
-    std::printf("[ soak ] resident once settled: lowest of games 2-4 %ld kB, of the last three %ld kB, growth %ld kB\n",
-                early, late, growth);
-    EXPECT_LT(growth, 8 * 1024) << "resident memory grows from game to game";
+    const std::vector<Figures> figures = PlayGames(endings, EnvNumber("HALCYRA_SOAK_QUICK", 0) != 0,
+                                                   static_cast<uint32_t>(EnvNumber("HALCYRA_SOAK_SEED", 20)));
+    ASSERT_EQ(figures.size(), endings.size());
+    const long resident = Growth(figures, &Figures::resident);
+    const long heap = Growth(figures, &Figures::heap);
+    std::printf("[ soak ] from game 2 to game %zu: resident once settled grew %ld kB, heap in use %ld kB\n",
+                figures.size(), resident, heap);
+    EXPECT_LT(resident, ResidentToleranceKb) << "resident memory grows from game to game";
+    EXPECT_LT(heap, HeapToleranceKb) << "the heap grows from game to game";
 }

@@ -128,15 +128,15 @@ void CopyData(const fs::path& dir, const std::function<void(std::string&)>& dama
 // Title, a click, the play with walking, mouse-look, shots, a beam burst and a
 // lead-beam press, time up (the clock jumps the 99 seconds), the result screen,
 // a click back to the title, Esc. The title hands over about 93 frames after
-// its click and the countdown takes 222, so the play runs from about frame 380;
+// its click and the countdown takes 222, so the play runs from about frame 345;
 // the result comes 138 frames after time up and the title 70 after its click.
-const char* const Script = "f60:down:LBUTTON;f63:up:LBUTTON;"
-                           "f380:down:W;f380:down:LBUTTON;f390:down:SPACE;f400:cursor:900,300;"
-                           "f400:down:RBUTTON;f402:up:RBUTTON;f405:down:MBUTTON;f407:up:MBUTTON;"
-                           "f420:down:D;f440:up:W;f440:up:D;f450:up:SPACE;f450:up:LBUTTON;"
-                           "f460:advance:99000;"
-                           "f700:down:LBUTTON;f702:up:LBUTTON;"
-                           "f850:key:ESC";
+const char* const Script = "f30:down:LBUTTON;f33:up:LBUTTON;"
+                           "f350:down:W;f350:down:LBUTTON;f360:down:SPACE;f370:cursor:900,300;"
+                           "f370:down:RBUTTON;f372:up:RBUTTON;f375:down:MBUTTON;f377:up:MBUTTON;"
+                           "f390:down:D;f410:up:W;f410:up:D;f420:up:SPACE;f420:up:LBUTTON;"
+                           "f430:advance:99000;"
+                           "f600:down:LBUTTON;f602:up:LBUTTON;"
+                           "f720:key:ESC";
 
 void ExpectWholeLoop(const WorkDir& dir)
 {
@@ -170,7 +170,9 @@ TEST(DamagedDataTest, EveryFileCutToHalfItsSize)
 TEST(DamagedDataTest, EveryFileWithBytesFlippedAtSeededPlaces)
 {
     WorkDir dir("flipped");
-    std::mt19937 rng(18);
+    // HALCYRA_DAMAGE_SEED=N tries other places.
+    const char* seed = std::getenv("HALCYRA_DAMAGE_SEED");
+    std::mt19937 rng(seed && *seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 18u);
     CopyData(dir.Path(), [&rng](std::string& bytes) {
         if (bytes.empty())
             return;
