@@ -183,7 +183,6 @@ Screen ScreenOf(SceneBase* scene)
     return Screen::None;
 }
 
-
 double Seconds()
 {
     timespec t{};
@@ -241,7 +240,6 @@ public:
     uint64_t Frames() const { return m_frames; }
     // Wall-clock seconds spent in the frames of each screen so far.
     double SecondsIn(Screen s) { return m_seconds[s]; }
-    int SceneChanges() const { return m_changes; }
 
 private:
     bool Chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(m_rng) < percent; }
@@ -359,7 +357,6 @@ private:
         SceneBase* after = scenes.GetCurrentScene();
         if (after == before)
             return;
-        ++m_changes;
         const Screen now = ScreenOf(after);
         ASSERT_NE(now, Screen::None) << "frame " << m_frames;
         CheckChange(before, was, pool, now);
@@ -414,7 +411,6 @@ private:
     long m_playStep = 0;
     long m_drawEvery = std::max(1L, EnvNumber("HALCYRA_SOAK_DRAW_EVERY", 4));
     long m_deathAt = 0;
-    int m_changes = 0;
     int m_titlesBefore = 0;
     int m_cursorOutsidePlay = 0;
     std::map<Screen, int> m_arrivals;
