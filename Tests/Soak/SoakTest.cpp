@@ -23,6 +23,7 @@
 #include "Effect/EffectPool.h"
 #include "LxAudioManager.h"
 #include "LxDirect3D.h"
+#include "LxSoundEffect.h"
 #include "Scene/Game.h"
 #include "Scene/Result.h"
 #include "Scene/SceneManager.h"
@@ -190,6 +191,24 @@ double Seconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The looping music a screen starts.
+int MusicOf(Screen s)
+{
+    switch (s) {
+    case Screen::Title: return SoundId_Title;
+    case Screen::Play: return SoundId_GameBGM;
+    case Screen::Result: return SoundId_Result;
+    default: return -1;
+    }
+}
+
+bool Playing(int id)
+{
+    const GameSound* sound = SoundBoard::GetInstance()->GetSound(id);
+    const std::shared_ptr<LxSoundInstance> instance = sound ? sound->GetSoundInstance() : nullptr;
+    return instance && instance->effectInstance && instance->effectInstance->GetState() == DirectX::PLAYING;
+}
+
 enum class Ending { TimeUp, GameOver };
 
 constexpr long TitleSettleFrames = 10;
@@ -331,8 +350,11 @@ private:
         SceneManager& scenes = SceneManager::GetInstance();
         SceneBase* before = scenes.GetCurrentScene();
         const Screen was = ScreenOf(before);
-        // The play always has its pool (its construction makes it).
+        // The play always has its pool (its construction makes it), and every
+        // screen its sound board (each starts its music when it is made).
         EffectPool* pool = was == Screen::Play ? EffectPool::GetInstance() : nullptr;
+        m_boardBefore[0] = m_boardBefore[1];
+        m_boardBefore[1] = was != Screen::None ? SoundBoard::GetInstance() : nullptr;
 
         Input();
         const double start = Seconds();
@@ -359,11 +381,13 @@ private:
             return;
         const Screen now = ScreenOf(after);
         ASSERT_NE(now, Screen::None) << "frame " << m_frames;
-        CheckChange(before, was, pool, now);
+        // A scene asks for the change in one frame and is replaced at the
+        // start of the next: the board it let go was the one of the frame before.
+        CheckChange(before, was, pool, m_boardBefore[0], now);
         Arrive(now);
     }
 
-    void CheckChange(SceneBase* before, Screen was, EffectPool* pool, Screen now)
+    void CheckChange(SceneBase* before, Screen was, EffectPool* pool, SoundBoard* board, Screen now)
     {
         const std::string what = std::string(Name(was)) + " -> " + Name(now) + " at frame " + std::to_string(m_frames);
 #ifdef HALCYRA_SOAK_OWNERSHIP
@@ -373,14 +397,22 @@ private:
         if (pool) {
             EXPECT_EQ(__sanitizer_get_ownership(pool), 0) << what << ": the play's effect pool is still allocated";
         }
+        if (board) {
+            EXPECT_EQ(__sanitizer_get_ownership(board), 0) << what << ": the old sound board is still allocated";
+        }
 #else
         (void)before;
         (void)pool;
+        (void)board;
 #endif
-        // One sound board's voices: the old board's were released with it.
+        // One sound board's voices: the old board's were released with it,
+        // and the old screen's music went with them.
         EXPECT_EQ(lxtest::AudioVoiceCount(LxAudioManager::GetInstance().GetEngine()),
                   static_cast<size_t>(SoundId_Count))
             << what << ": sound instances of more than one board";
+        if (was != Screen::None) {
+            EXPECT_FALSE(Playing(MusicOf(was))) << what << ": the old screen's music plays on";
+        }
         if (was == Screen::Play) {
             EXPECT_EQ(lxtest::CursorDisplayCount(), m_cursorOutsidePlay) << what << ": the play's cursor is back";
         }
@@ -414,6 +446,7 @@ private:
     int m_titlesBefore = 0;
     int m_cursorOutsidePlay = 0;
     std::map<Screen, int> m_arrivals;
+    SoundBoard* m_boardBefore[2] = {nullptr, nullptr};  // at the start of the last two frames
     std::map<Screen, double> m_seconds;
     std::map<Screen, std::vector<size_t>> m_liveOnArrival;
 };
