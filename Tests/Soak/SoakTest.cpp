@@ -6,8 +6,9 @@
 // pool; resident memory is printed after every game.
 //
 // The bounded form (three games to the result, one to game over) jumps the
-// clock so that the play's time runs out after about 600 frames. HALCYRA_SOAK_GAMES=N plays N full-length games instead and
-// then requires resident memory to stay flat from game 2 on;
+// clock so that the play's time runs out after about 600 frames.
+// HALCYRA_SOAK_GAMES=N plays N full-length games instead and then requires
+// resident memory and the heap to stay flat from game 2 on;
 // HALCYRA_SOAK_QUICK=1 makes those games short too, HALCYRA_SOAK_SEED=N
 // changes the input.
 //
