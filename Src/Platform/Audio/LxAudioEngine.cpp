@@ -442,6 +442,15 @@ size_t RenderAudio(DirectX::AudioEngine* engine, float* out, size_t frames)
     return frames;
 }
 
+size_t AudioVoiceCount(DirectX::AudioEngine* engine)
+{
+    LxAudio::EngineCore* core = LxAudio::EngineAccess::Core(engine);
+    if (!core)
+        return 0;
+    std::lock_guard<std::mutex> guard(core->lock);
+    return core->voices.size();
+}
+
 void SimulateAudioDeviceLoss(DirectX::AudioEngine* engine)
 {
     LxAudio::EngineCore* core = LxAudio::EngineAccess::Core(engine);

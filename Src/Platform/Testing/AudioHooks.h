@@ -33,6 +33,10 @@ void SetAudioRenderToMemory(bool enabled, int sampleRate = 48000, int channels =
 // that plays to a device or is silent.
 size_t RenderAudio(DirectX::AudioEngine* engine, float* out, size_t frames);
 
+// Sound effect instances of the engine still alive (each owns one voice):
+// leak checks across scene changes. 0 for a null engine.
+size_t AudioVoiceCount(DirectX::AudioEngine* engine);
+
 // As if the engine's output device had been unplugged; its next Update sees it.
 void SimulateAudioDeviceLoss(DirectX::AudioEngine* engine);
 

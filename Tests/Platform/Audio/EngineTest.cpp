@@ -141,6 +141,26 @@ TEST_F(AudioKitTest, EngineDestroyedFirstDetachesItsSoundsAndVoices)
     late.reset();
 }
 
+// The leak check of the soak counts an engine's live instances.
+TEST_F(AudioKitTest, VoiceCountFollowsTheLiveInstances)
+{
+    auto engine = RenderEngine(8000, 1);
+    EXPECT_EQ(lxtest::AudioVoiceCount(engine.get()), 0u);
+    EXPECT_EQ(lxtest::AudioVoiceCount(nullptr), 0u);
+    auto effect = std::make_unique<DirectX::SoundEffect>(
+        engine.get(), Fixture("v.wav", Pcm16(1, 8000, Constant(50, 1, 3000))).c_str());
+    EXPECT_EQ(lxtest::AudioVoiceCount(engine.get()), 0u) << "a sound alone has no voice";
+    auto first = effect->CreateInstance();
+    auto second = effect->CreateInstance();
+    second->Play(true);
+    EXPECT_EQ(lxtest::AudioVoiceCount(engine.get()), 2u);
+    second.reset();
+    effect.reset();
+    EXPECT_EQ(lxtest::AudioVoiceCount(engine.get()), 1u) << "the instance outlives its sound";
+    first.reset();
+    EXPECT_EQ(lxtest::AudioVoiceCount(engine.get()), 0u);
+}
+
 TEST_F(AudioKitTest, DeviceEngineDestroyedWhileVoicesPlay)
 {
     auto engine = std::make_unique<DirectX::AudioEngine>();
