@@ -1,8 +1,9 @@
-// The play field at 1280x720 as the level holds it (ground, sky, 685 scenery
-// objects, 330 cloud billboards), drawn through the game's framework from
-// three follow-camera spots. Prints per spot the median and 95th percentile of
-// the whole frame (cloud updates, draw, present) and what issuing the scenery
-// draws cost the calling thread. A benchmark: figures, no pass or fail.
+// The play field at 1280x720 as the play scene's level build lays it out
+// (ground, sky, 685 scenery objects, 330 cloud billboards), drawn by the
+// game's own objects from three follow-camera spots. Prints per spot the
+// median and 95th percentile of the whole frame (cloud updates, draw, present)
+// and what issuing the scenery draws cost the calling thread. A benchmark:
+// figures, no pass or fail.
 //
 //   cd build && SDL_VIDEODRIVER=offscreen ./Tools/Bench/bench_field [--frames N] [--spot 0|1|2] [--shots DIR]
 //   taskset -c 0,1 ... for the two-core figures
@@ -10,9 +11,10 @@
 
 #include "FieldScene.h"
 
+#include "Application.h"
 #include "LxDirect3D.h"
-#include "Shader/LxShaderManager.h"
 
+#include <Testing/AudioHooks.h>
 #include <Testing/D3D11Hooks.h>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -66,18 +68,6 @@ double Load1()
 {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-HWND MakeWindow()
-{
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"BenchField";
-    RegisterClassExW(&wc);
-    return CreateWindowExW(0, L"BenchField", L"bench_field", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                           wc.hInstance, nullptr);
 }
 
 struct Figures {
@@ -144,19 +134,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::string error;
-    const HWND window = MakeWindow();
-    if (!window || !LxDirect3D::GetInstance().Init(window, kWidth, kHeight, false, error)) {
-        std::fprintf(stderr, "bench_field: no device\n");
+    // The field is a real play scene's, which wants the whole application;
+    // its music plays into memory nobody reads.
+    lxtest::SetAudioRenderToMemory(true);
+    if (!Application::GetInstance().Init(kWidth, kHeight)) {
+        std::fprintf(stderr, "bench_field: no window or device\n");
         return 1;
     }
-    LxShaderManager::GetInstance().Init();
     field::FieldScene scene;
     if (!scene.Init()) {
         std::fprintf(stderr, "bench_field: the field's models did not load\n");
         return 1;
     }
-    scene.SetPlayLight();
 
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
@@ -196,7 +185,6 @@ int main(int argc, char** argv)
     }
 
     scene.Release();
-    LxShaderManager::GetInstance().Release();
-    LxDirect3D::GetInstance().Release();
+    Application::GetInstance().Shutdown();
     return 0;
 }

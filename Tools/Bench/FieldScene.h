@@ -1,55 +1,21 @@
-// The play field drawn through the game's own framework, call for call as the
-// play scene will draw it: ground, sky, the 685 scenery objects and the 330
-// cloud billboards, under the play light and the follow camera. Only the
-// level is a stand-in (FieldLevel); the drawing goes through LxDirect3D,
-// LxShaderManager, ModelCache, TextureCache and the shaders.
+// The play field of a real play scene, drawn call for call as the play scene
+// draws it: ground, sky, the scenery lists and the cloud billboards, under the
+// play light and the follow camera. The level is the one the play scene builds
+// for itself (Game); this only picks the field out of it and leaves out the
+// characters, the other effects and the HUD. Used by bench_field and by the
+// field picture test.
 #pragma once
 
-#include "FieldLevel.h"
-
 #include <SimpleMath.h>
-
-#include "LxBuffer.h"
-#include "Shader/LxShaderManager.h"
-
-#include <d3d11.h>
 
 #include <memory>
 #include <vector>
 
-class LxModel;
-class LxTexture;
+class BillboardEffect;
+class Game;
+class ObjectBase;
 
 namespace field {
-
-// One ambient cloud: the layer calls a cloud billboard makes in its update and
-// its draw (one fresh 144-byte vertex buffer per update, the two depth states
-// made and released at every draw, its own four state objects).
-class Cloud {
-public:
-    explicit Cloud(const CloudPos& at);
-    ~Cloud();
-    Cloud(const Cloud&) = delete;
-    Cloud& operator=(const Cloud&) = delete;
-
-    void Spawn(const CloudPos& at);
-    void Update();
-    void Draw();
-
-private:
-    EffectVertex vertices_[4];
-    LxBuffer vertexBuffer_;
-    LxTexture* texture_ = nullptr;
-    DirectX::SimpleMath::Matrix world_;
-    DirectX::SimpleMath::Vector3 position_;
-    int cellIndex_ = 0;
-    int cellTick_ = 0;
-    bool active_ = false;
-    ID3D11RasterizerState* cullNone_ = nullptr;
-    ID3D11RasterizerState* cullBack_ = nullptr;
-    ID3D11BlendState* additive_ = nullptr;
-    ID3D11BlendState* alpha_ = nullptr;
-};
 
 // A follow-camera spot: the player's x and z and the camera's heading.
 struct CameraSpot {
@@ -62,22 +28,28 @@ const std::vector<CameraSpot>& BenchSpots();
 
 // Where the calling thread's time went in the last Draw.
 struct DrawCost {
-    double sceneryWallMs = 0;  // issuing the 685 scenery draws, wall clock
+    double sceneryWallMs = 0;  // issuing the scenery draws, wall clock
     double sceneryCpuMs = 0;   // the same, the calling thread's CPU time
     double cloudsWallMs = 0;   // issuing the cloud draws
 };
 
 class FieldScene {
 public:
-    // Needs LxDirect3D and LxShaderManager initialised and Data/ in the working directory.
+    FieldScene();
+    ~FieldScene();
+    FieldScene(const FieldScene&) = delete;
+    FieldScene& operator=(const FieldScene&) = delete;
+
+    // Builds a play scene as the title hands it over. Needs the application
+    // up (window, device, shaders, audio) and Data/ in the working directory.
+    // False when the field's models did not load.
     bool Init();
+    // Deletes the play scene, its effect pool with it.
     void Release();
 
-    // The play scene's light block (written once, as the level build does).
-    void SetPlayLight();
-    // The follow camera behind a player at the spot.
+    // Puts the player at the spot and runs the play scene's follow camera.
     void SetCamera(const CameraSpot& spot);
-    // Puts every cloud back at its place in the level.
+    // Puts every cloud back where the level build spawned it.
     void ResetClouds();
 
     enum class Content {
@@ -95,19 +67,14 @@ public:
     const DrawCost& lastCost() const { return cost_; }
     size_t sceneryCount() const { return scenery_.size(); }
     size_t cloudCount() const { return clouds_.size(); }
+    // The play scene the field comes from.
+    Game* game() const { return game_.get(); }
 
 private:
-    struct Object {
-        LxModel* model;
-        DirectX::SimpleMath::Matrix world;
-    };
-    void DrawObject(const Object& o);
-
-    Object ground_{};
-    Object sky_{};
-    std::vector<Object> scenery_;
-    std::vector<CloudPos> cloudLayout_;
-    std::vector<std::unique_ptr<Cloud>> clouds_;
+    std::unique_ptr<Game> game_;
+    std::vector<ObjectBase*> scenery_;  // owned by game_, in the play scene's draw order
+    std::vector<BillboardEffect*> clouds_;  // owned by the effect pool
+    std::vector<DirectX::SimpleMath::Vector3> cloudStarts_;
     DrawCost cost_;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Hud/CountDown.h"
+#include "KeyState.h"
 #include "ModelCache.h"
 #include "Scene/Game.h"
 #include "Shader/LxShaderManager.h"
@@ -20,11 +21,6 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr float WalkSpeed = 0.7f;
 constexpr float BobStep = 5.0f;
 constexpr int32_t FlashLength = 10;
-
-bool KeyHeld(int vk)
-{
-    return (GetAsyncKeyState(vk) & 0x8000) != 0;
-}
 
 } // namespace
 
@@ -47,19 +43,19 @@ void Player::Update(float yawDegrees)
         // keys held could leave a rounding residue that the normalisation
         // below would blow up into a full step in an arbitrary direction.
         float ahead = 0.0f, aside = 0.0f;
-        if (KeyHeld('W')) {
+        if (IsKeyDown('W')) {
             ahead += 1.0f;
             moving = true;
         }
-        if (KeyHeld('A')) {
+        if (IsKeyDown('A')) {
             aside -= 1.0f;
             moving = true;
         }
-        if (KeyHeld('S')) {
+        if (IsKeyDown('S')) {
             ahead -= 1.0f;
             moving = true;
         }
-        if (KeyHeld('D')) {
+        if (IsKeyDown('D')) {
             aside += 1.0f;
             moving = true;
         }

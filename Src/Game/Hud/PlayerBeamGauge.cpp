@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "Hud/GaugeBar.h"
+#include "KeyState.h"
 #include "LxTexture.h"
 #include "Scene/Game.h"
 #include "TextureCache.h"
@@ -12,11 +13,6 @@ using DirectX::SimpleMath::Matrix;
 namespace {
 
 constexpr float RefillStep = 0.1f;
-
-bool SpaceDown()
-{
-    return (GetAsyncKeyState(VK_SPACE) & 0x8000) != 0;
-}
 
 } // namespace
 
@@ -35,11 +31,11 @@ void PlayerBeamGauge::Draw()
     if (game->IsCountDownOver() && game->IsTimeRemaining()) {
         shownFill = fill;
         // May end up to one step above full; the bar never shows more than full.
-        if (fill < full && !SpaceDown())
+        if (fill < full && !IsKeyDown(VK_SPACE))
             fill += RefillStep;
     }
 
-    if (refilling && !SpaceDown()) {
+    if (refilling && !IsKeyDown(VK_SPACE)) {
         if (refillAmount > static_cast<float>(refillGiven)) {
             fill += 1.0f;
             refillGiven += 1;

@@ -2,6 +2,7 @@
 // creation matters: rand is never seeded, and the constructors called here
 // and the effect pool's spawns draw from the one sequence.
 #include "Scene/Game.h"
+#include "Scene/GameBatches.h"
 
 #include "Application.h"
 #include "Chara/AttackEnemy.h"
@@ -36,9 +37,6 @@ namespace {
 constexpr int32_t FirstAttackEnemies = 3;
 constexpr int32_t FirstPeople = 10;
 constexpr int32_t CloudClusters = 30;
-constexpr int32_t CloudLinks = 10;
-constexpr int32_t TreeExplosionBillboards = 10;
-constexpr int32_t LaunchBillboards = 10;
 
 struct TreePlace {
     float x, z;
@@ -132,7 +130,7 @@ void Game::Init()
         pool->AddBillboard(2);
         pool->AddBillboard(4);
         pool->AddBillboard(1);
-        for (int32_t k = 0; k < LaunchBillboards; ++k)
+        for (int32_t k = 0; k < gamebatch::LaunchBillboards; ++k)
             pool->AddBillboard(0);
     }
 
@@ -144,7 +142,7 @@ void Game::Init()
         pool->AddBillboard(17);
         pool->AddModel(1);
         pool->AddModel(2);
-        for (int32_t k = 0; k < TreeExplosionBillboards; ++k)
+        for (int32_t k = 0; k < gamebatch::TreeExplosionBillboards; ++k)
             pool->AddBillboard(7);
 
         const Matrix base = enemyTrees[i]->baseMatrix;
@@ -234,7 +232,7 @@ void Game::Init()
         const int z = std::rand() % 401 - 200;
         Vector3 p(static_cast<float>(x), -2.0f, static_cast<float>(z));
         pool->SpawnBillboard(Matrix::CreateTranslation(p), 16);
-        for (int32_t k = 0; k < CloudLinks; ++k) {
+        for (int32_t k = 0; k < gamebatch::CloudLinks; ++k) {
             pool->AddBillboard(16);
             pool->SetBillboardIndex(16, n + k);
             const int dx = std::rand() % 11 - 5;

@@ -15,6 +15,7 @@
 #include "Effect/EffectPool.h"
 #include "Hud/BeamPoint.h"
 #include "Hud/PlayerBeamGauge.h"
+#include "KeyState.h"
 #include "Scene/SceneManager.h"
 #include "Sound/SoundBoard.h"
 
@@ -38,11 +39,6 @@ constexpr int32_t BeamEffectInterval = 20;
 constexpr int32_t BurstBillboards = 10;
 constexpr int32_t ChargeBillboards = 10;
 constexpr int32_t ChargeDelay = 10;
-
-bool Down(int vk)
-{
-    return (GetAsyncKeyState(vk) & 0x8000) != 0;
-}
 
 void AddAndSpawn(EffectPool* pool, int32_t type, const Matrix& world)
 {
@@ -105,7 +101,7 @@ void Game::UpdateInput()
     // The lead-beam button: one press is taken once.
     if (countDownOver && timeRemains) {
         bool& latch = GetClickLatch();
-        if (Down(VK_RBUTTON)) {
+        if (IsKeyDown(VK_RBUTTON)) {
             if (!latch) {
                 latch = true;
                 sounds->Play(SoundId_Lead);
@@ -211,7 +207,7 @@ void Game::UpdateInput()
         }
     }
 
-    if (countDownOver && timeRemains && !leadHolding && Down(VK_LBUTTON) && bulletCooldown <= 0) {
+    if (countDownOver && timeRemains && !leadHolding && IsKeyDown(VK_LBUTTON) && bulletCooldown <= 0) {
         leftHandSwing = true;
         rightHandSwing = true;
         if (leftHand)
@@ -240,7 +236,7 @@ void Game::UpdateInput()
                 beamTriggerArmed = false;
             }
         }
-        if (Down(VK_SPACE)) {
+        if (IsKeyDown(VK_SPACE)) {
             if (chargeEffectArmed && beamTriggerArmed) {
                 for (int32_t k = 0; k < ChargeBillboards; ++k)
                     AddAndSpawn(pool, 10, player->world);

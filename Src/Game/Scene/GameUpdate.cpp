@@ -2,6 +2,7 @@
 // enemies, the effects the characters asked for, the removals, the
 // characters in their fixed order, the input and the collision passes.
 #include "Scene/Game.h"
+#include "Scene/GameBatches.h"
 
 #include "Chara/AttackEnemy.h"
 #include "Chara/ChaseEnemy.h"
@@ -15,6 +16,7 @@
 #include "Chara/Wing.h"
 #include "Effect/EffectPool.h"
 #include "Hud/CountDown.h"
+#include "KeyState.h"
 #include "Hud/EnemyTreeGauge.h"
 #include "LxDirect3D.h"
 #include "LxTexture.h"
@@ -37,7 +39,6 @@ constexpr float FadeStep = 0.02f;
 constexpr float TrailingHpStep = 1.5f;
 constexpr int32_t CloudFloor = 150;
 constexpr int32_t CloudTopUpClusters = 10;
-constexpr int32_t CloudLinks = 10;
 constexpr float CloudEnd = 200.0f;
 constexpr size_t MaxPeople = 20;
 constexpr int32_t PeoplePerBatch = 3;
@@ -47,19 +48,12 @@ constexpr int32_t AttackEnemiesPerBatch = 3;
 constexpr int32_t AttackEnemyInterval = 800;
 constexpr size_t MaxChaseEnemies = 20;
 constexpr int32_t SmokePulseBillboards = 3;
-constexpr int32_t LaunchBillboards = 10;
-constexpr int32_t TreeExplosionBillboards = 10;
 constexpr int32_t DeathBurstFirst = 15;
 constexpr int32_t DeathBurstSecond = 10;
 constexpr int32_t DeathBurstLength = 50;
 constexpr int32_t DeathBurstSecondAt = 15;
 constexpr int32_t TreeSparkCycle = 49;
 constexpr int32_t TreeSparkBillboards = 5;
-
-bool ButtonDown(int vk)
-{
-    return (GetAsyncKeyState(vk) & 0x8000) != 0;
-}
 
 // A timer ticks down to 0 and fires while it reads 0.
 bool Tick(int32_t& timer)
@@ -147,7 +141,7 @@ void Game::Update()
             gameOverSoundPlayed = true;
         }
         bool& latch = GetClickLatch();
-        if (ButtonDown(VK_LBUTTON) && !gameOverClicked) {
+        if (IsKeyDown(VK_LBUTTON) && !gameOverClicked) {
             if (!latch) {
                 latch = true;
                 gameOverClicked = true;
@@ -185,7 +179,7 @@ void Game::Update()
             const int z = std::rand() % 401 - 200;
             Vector3 p(-static_cast<float>(190 + x), -2.0f, static_cast<float>(z));
             AddAndSpawn(pool, 16, Matrix::CreateTranslation(p));
-            for (int32_t k = 0; k < CloudLinks; ++k) {
+            for (int32_t k = 0; k < gamebatch::CloudLinks; ++k) {
                 const int dx = std::rand() % 11 - 5;
                 p.x += static_cast<float>(dx);
                 const int dy = std::rand() % 2;
@@ -219,7 +213,7 @@ void Game::Update()
             pool->AddBillboard(2);
             pool->AddBillboard(4);
             pool->AddBillboard(1);
-            for (int32_t k = 0; k < LaunchBillboards; ++k)
+            for (int32_t k = 0; k < gamebatch::LaunchBillboards; ++k)
                 pool->AddBillboard(0);
         }
         attackSpawnTimer = AttackEnemyInterval;
@@ -260,8 +254,8 @@ void Game::Update()
             e->launchEffectDone = false;
         }
         if (e->bulletFlying && !e->launchEffectDone) {
-            for (int32_t k = 0; k < LaunchBillboards; ++k)
-                SpawnAt(pool, 0, LaunchBillboards * slot + k, e->world);
+            for (int32_t k = 0; k < gamebatch::LaunchBillboards; ++k)
+                SpawnAt(pool, 0, gamebatch::LaunchBillboards * slot + k, e->world);
             e->launchEffectDone = true;
         }
     }
@@ -317,8 +311,8 @@ void Game::Update()
             continue;
         }
         const int32_t slot = i < enemyTreeSlots.size() ? enemyTreeSlots[i] : static_cast<int32_t>(i);
-        for (int32_t k = 0; k < TreeExplosionBillboards; ++k)
-            SpawnAt(pool, 7, TreeExplosionBillboards * slot + k, tree->world);
+        for (int32_t k = 0; k < gamebatch::TreeExplosionBillboards; ++k)
+            SpawnAt(pool, 7, gamebatch::TreeExplosionBillboards * slot + k, tree->world);
         pool->SetModelIndex(1, slot);
         pool->SetModelActive(1, true);
         pool->SetModelIndex(2, slot);
@@ -356,8 +350,8 @@ void Game::Update()
         pool->RemoveBillboard(2, slot);
         pool->RemoveBillboard(4, slot);
         pool->RemoveBillboard(1, slot);
-        for (int32_t k = 0; k < LaunchBillboards; ++k)
-            pool->RemoveBillboard(0, LaunchBillboards * slot);
+        for (int32_t k = 0; k < gamebatch::LaunchBillboards; ++k)
+            pool->RemoveBillboard(0, gamebatch::LaunchBillboards * slot);
     }
 
     for (size_t i = 0; i < chaseEnemies.size();) {

@@ -130,21 +130,11 @@ void Result::MarkerStop(float stopY, bool& reached, bool rankSound, int32_t thre
 void Result::Update()
 {
     // Fade-in from black.
-    if (fadeInFrames > 0) {
-        fadeInAlpha -= FadeStep;
-        if (fadeInAlpha <= 0.0f)
-            fadeInAlpha = 0.0f;
-        --fadeInFrames;
-    }
+    StepFadeIn(fadeInFrames, fadeInAlpha, FadeStep);
 
     // The click, at any time; once taken, the latch is cleared every frame so
     // that a button still held counts as a new press on the title.
-    bool& latch = GetClickLatch();
-    const bool buttonDown = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-    if (!buttonDown || clicked) {
-        latch = false;
-    } else if (!latch) {
-        latch = true;
+    if (TakeScreenClick(clicked)) {
         clicked = true;
         clickSoundPending = true;
         fadeOutFrames = FadeOutLength;

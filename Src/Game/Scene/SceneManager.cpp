@@ -1,5 +1,7 @@
 #include "SceneManager.h"
 
+#include "KeyState.h"
+
 SceneManager& SceneManager::GetInstance()
 {
     static SceneManager instance;
@@ -47,4 +49,27 @@ bool& GetClickLatch()
 {
     static bool latch = false;
     return latch;
+}
+
+bool TakeScreenClick(bool alreadyClicked)
+{
+    bool& latch = GetClickLatch();
+    if (!IsKeyDown(VK_LBUTTON) || alreadyClicked) {
+        latch = false;
+        return false;
+    }
+    if (latch)
+        return false;
+    latch = true;
+    return true;
+}
+
+void StepFadeIn(int32_t& frames, float& alpha, float step)
+{
+    if (frames > 0) {
+        alpha -= step;
+        if (alpha <= 0.0f)
+            alpha = 0.0f;
+        --frames;
+    }
 }

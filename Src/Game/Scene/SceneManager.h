@@ -1,6 +1,8 @@
 // Owns the running scene and switches to a requested one at the start of a frame.
 #pragma once
 
+#include <cstdint>
+
 #include "SceneBase.h"
 
 class SceneManager
@@ -42,3 +44,12 @@ private:
 // act and set the latch; button down and latch set: nothing; button up: clear it.
 // A place that acts only once also clears it in every frame after it acted.
 bool& GetClickLatch();
+
+// The title's and the result's click: true in the frame a left press is taken.
+// Once the screen has its click, the latch is cleared every frame, so that a
+// button still held counts as a new press in the next scene.
+bool TakeScreenClick(bool alreadyClicked);
+
+// The opening fade of the title and the result: the cover thins by step a
+// frame, while frames remain.
+void StepFadeIn(int32_t& frames, float& alpha, float step);

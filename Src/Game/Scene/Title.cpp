@@ -61,21 +61,11 @@ SceneBase* Title::CreateNextScene()
 void Title::Update()
 {
     // Fade-in from white.
-    if (fadeInFrames > 0) {
-        fadeInAlpha -= FadeStep;
-        if (fadeInAlpha <= 0.0f)
-            fadeInAlpha = 0.0f;
-        --fadeInFrames;
-    }
+    StepFadeIn(fadeInFrames, fadeInAlpha, FadeStep);
 
     // The click; once taken, the latch is cleared every frame so that a button
     // still held counts as a new press in the next scene.
-    bool& latch = GetClickLatch();
-    const bool buttonDown = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-    if (!buttonDown || clicked) {
-        latch = false;
-    } else if (!latch) {
-        latch = true;
+    if (TakeScreenClick(clicked)) {
         clicked = true;
         clickSoundPending = true;
         fadeOutFrames = FadeOutLength;

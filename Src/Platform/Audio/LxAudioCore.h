@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace LxAudio
@@ -39,6 +40,7 @@ struct Sound
     bool hasLoop = false;
     uint32_t loopBegin = 0; // first frame of the loop region
     uint32_t loopEnd = 0;   // one past its last frame
+    std::string name;       // the file it was read from
 };
 
 struct Voice

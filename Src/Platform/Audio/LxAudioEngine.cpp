@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace LxAudio
 {
@@ -186,6 +188,8 @@ HookState FromEnvironment()
     HookState state;
     state.failEngineCreation = EnvFlag("HALCYRA_TEST_FAIL_AUDIO");
     state.failDeviceOpen = EnvFlag("HALCYRA_TEST_NO_AUDIO_DEVICE");
+    if (const char* log = std::getenv("HALCYRA_AUDIO_LOG"))
+        state.playLog = log;
     return state;
 }
 } // namespace
@@ -194,6 +198,21 @@ HookState& Hooks()
 {
     static HookState state = FromEnvironment();
     return state;
+}
+
+void LogStart(const std::string& name) noexcept
+{
+    const std::string& path = Hooks().playLog;
+    if (path.empty())
+        return;
+    // Opened per line: starts are rare, and the record survives a crash.
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (!f)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(f, "%lld.%03ld %s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000000, name.c_str());
+    std::fclose(f);
 }
 } // namespace LxAudio
 
@@ -299,7 +318,9 @@ SoundEffect::SoundEffect(AudioEngine* engine, const wchar_t* waveFileName)
         const std::vector<uint8_t> bytes = LxAudio::ReadWholeFile(path);
         const LxAudio::WaveFile wave = LxAudio::ParseWave(bytes.data(), bytes.size());
         // A silent engine only checks that the samples decode.
-        sound = std::make_shared<const LxAudio::Sound>(LxAudio::DecodeWave(wave, rate));
+        auto decoded = std::make_shared<LxAudio::Sound>(LxAudio::DecodeWave(wave, rate));
+        decoded->name = path;
+        sound = std::move(decoded);
         format = wave.format;
         sampleFrames = wave.frames;
     }
@@ -348,12 +369,15 @@ SoundEffectInstance::~SoundEffectInstance()
 
 void SoundEffectInstance::Play(bool loop) noexcept
 {
-    std::lock_guard<std::mutex> guard(core->lock);
-    if (!core->CanPlay() || voice->playing || !voice->sound || voice->sound->frames == 0)
-        return;
-    voice->position = 0;
-    voice->looping = loop;
-    voice->playing = true;
+    {
+        std::lock_guard<std::mutex> guard(core->lock);
+        if (!core->CanPlay() || voice->playing || !voice->sound || voice->sound->frames == 0)
+            return;
+        voice->position = 0;
+        voice->looping = loop;
+        voice->playing = true;
+    }
+    LxAudio::LogStart(voice->sound->name);
 }
 
 void SoundEffectInstance::Stop(bool immediate) noexcept
@@ -395,6 +419,8 @@ namespace lxtest
 void SetAudioEngineCreationFails(bool fails) { LxAudio::Hooks().failEngineCreation = fails; }
 
 void SetAudioDeviceOpenFails(bool fails) { LxAudio::Hooks().failDeviceOpen = fails; }
+
+void SetAudioPlayLog(const char* path) { LxAudio::Hooks().playLog = path ? path : ""; }
 
 void SetAudioRenderToMemory(bool enabled, int sampleRate, int channels)
 {

@@ -1,6 +1,8 @@
 // State behind Testing/AudioHooks.h, read by the engine's constructor.
 #pragma once
 
+#include <string>
+
 namespace LxAudio
 {
 struct HookState
@@ -10,6 +12,7 @@ struct HookState
     bool renderToMemory = false;
     int renderSampleRate = 48000;
     int renderChannels = 2;
+    std::string playLog; // file that every started voice is appended to; empty: none
 };
 
 HookState& Hooks();

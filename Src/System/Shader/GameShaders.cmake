@@ -21,4 +21,6 @@ endforeach()
 lx_add_shader(halcyra_game ${CMAKE_CURRENT_LIST_DIR}/StandardShader/LxStandardShader_PS.hlsl ps_5_0
               g_LxStandardShader_PS_Plain DEFINES LX_NO_POINT_LIGHTS_NO_FOG)
 lx_add_shader(halcyra_game ${CMAKE_CURRENT_LIST_DIR}/StandardShader/LxStandardShader_PS.hlsl ps_5_0
+              g_LxStandardShader_PS_PlainNoMaps DEFINES LX_NO_POINT_LIGHTS_NO_FOG LX_NO_MAPS)
+lx_add_shader(halcyra_game ${CMAKE_CURRENT_LIST_DIR}/StandardShader/LxStandardShader_PS.hlsl ps_5_0
               g_LxStandardShader_PS_PlainUnlit DEFINES LX_NO_POINT_LIGHTS_NO_FOG LX_UNLIT)

@@ -5,14 +5,17 @@
 // per channel its least, mean and greatest value (field-reference.png: three
 // 160x90 panels side by side). A picture within 1/255 of the old one keeps
 // every one of those within 1; a changed edge, texel or shade moves them.
-// The picture of this run is left in <build>/screenshots/field.png.
+// The field is the one a play scene builds for itself; its clouds stand where
+// the level build's rand draws put them, so a change in those draws moves them
+// and shows here too. The picture of this run is left in
+// <build>/screenshots/field.png.
 #include "FieldScene.h"
 
+#include "Application.h"
 #include "LxDirect3D.h"
 #include "LxTexture.h"
-#include "Shader/LxShaderManager.h"
-#include "Support/HiddenWindow.h"
 
+#include <Testing/AudioHooks.h>
 #include <Testing/D3D11Hooks.h>
 
 #include <gtest/gtest.h>
@@ -43,17 +46,13 @@ std::string ReferencePath()
     return (std::filesystem::path(__FILE__).parent_path() / "field-reference.png").string();
 }
 
-bool ReadyDevice()
+// The field comes from a real play scene, which wants the whole application.
+bool ReadyApplication()
 {
-    LxDirect3D& d3d = LxDirect3D::GetInstance();
-    if (d3d.GetDevice())
+    if (LxDirect3D::GetInstance().GetDevice())
         return true;
-    HWND hwnd = testsupport::HiddenWindow(kWidth, kHeight);
-    std::string error;
-    if (!hwnd || !d3d.Init(hwnd, kWidth, kHeight, false, error))
-        return false;
-    LxShaderManager::GetInstance().Init();
-    return true;
+    lxtest::SetAudioRenderToMemory(true);
+    return Application::GetInstance().Init(kWidth, kHeight);
 }
 
 // The frame the play scene would show with the player among the houses at
@@ -61,7 +60,6 @@ bool ReadyDevice()
 std::vector<uint8_t> RenderHousesView(field::FieldScene& scene)
 {
     const field::CameraSpot spot = field::BenchSpots()[1];
-    scene.SetPlayLight();
     scene.SetCamera(spot);
     scene.ResetClouds();
     scene.Frame(spot, true);
@@ -121,7 +119,7 @@ bool LoadReference(std::vector<uint8_t>& rgba)
 
 TEST(FieldPicture, HousesViewMatchesTheRecordedPicture)
 {
-    ASSERT_TRUE(ReadyDevice());
+    ASSERT_TRUE(ReadyApplication());
     field::FieldScene scene;
     ASSERT_TRUE(scene.Init());
     ASSERT_EQ(scene.sceneryCount(), 685u);
@@ -159,6 +157,7 @@ TEST(FieldPicture, HousesViewMatchesTheRecordedPicture)
         }
     }
     EXPECT_EQ(off, 0) << "tile values more than 1/255 away; worst " << worst;
+    Application::GetInstance().Shutdown();
 }
 
 } // namespace

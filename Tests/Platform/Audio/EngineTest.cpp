@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace WavWriter;
 using DirectX::PLAYING;
@@ -162,5 +165,40 @@ TEST_F(AudioKitTest, EnginesCanBeCreatedAgainAfterDestruction)
         DirectX::AudioEngine engine;
         EXPECT_TRUE(engine.IsAudioDevicePresent());
     }
+}
+
+TEST_F(AudioKitTest, ThePlayLogRecordsEachStartWithItsFileOnly)
+{
+    const std::string log = (dir / "plays.log").string();
+    lxtest::SetAudioPlayLog(log.c_str());
+    auto engine = RenderEngine(8000, 1);
+    const std::wstring beep = Fixture("beep.wav", Pcm16(1, 8000, Constant(400, 1, 3000)));
+    DirectX::SoundEffect effect(engine.get(), beep.c_str());
+    auto voice = effect.CreateInstance();
+    voice->Play(false);
+    voice->Play(false); // already playing: not a new start
+    voice->Stop();
+    voice->Play(false);
+
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string name = (dir / "beep.wav").string();
+    for (const std::string& line : lines)
+    {
+        const size_t space = line.find(' ');
+        ASSERT_NE(space, std::string::npos) << line;
+        EXPECT_GT(std::stod(line.substr(0, space)), 1.0e9) << "wall-clock seconds: " << line;
+        EXPECT_EQ(line.substr(space + 1), name);
+    }
+
+    // Without a log nothing is written.
+    lxtest::SetAudioPlayLog(nullptr);
+    std::filesystem::remove(log);
+    voice->Stop();
+    voice->Play(false);
+    EXPECT_FALSE(std::filesystem::exists(log));
 }
 } // namespace

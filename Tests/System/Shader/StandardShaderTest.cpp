@@ -423,3 +423,76 @@ TEST_F(StandardShaderDraw, PointLightsAndFogWrittenAfterBindingStillShow)
     CompareCube(ReadBack(), clear,
                 [&](const CubeHit& hit) { return RefShade(hit.wPos, hit.wNormal, surface, light, camera); }, "late lights");
 }
+
+// Materials without emissive and metallic-roughness textures get a shorter
+// program in the play scene's light; it must give the full program's pixels,
+// and a textured material drawn next must still show its maps.
+TEST_F(StandardShaderDraw, MaterialsWithoutMapsDrawAsTheFullProgramDoes)
+{
+    RefLight light;
+    light.dlDir = Dir(0.35f, -0.55f, 0.75f);
+    light.ambient = Vector3(0.1f, 0.08f, 0.12f);
+    const RefCamera camera;
+    const Vector4 clear(0.1f, 0.2f, 0.3f, 1.0f);
+
+    LxMaterial bare;
+    bare.BaseColor = Vector4(0.8f, 0.5f, 0.2f, 1.0f);
+    bare.Emissive = Vector3(0.3f, 0.1f, 0.0f);  // no texture: adds nothing
+    bare.Metallic = 0.7f;
+    bare.Roughness = 0.4f;
+    bare.BaseColorTex = MakeTexture(2, 2, {Rgba(255, 200, 100, 255), Rgba(90, 255, 30, 255),
+                                           Rgba(250, 250, 250, 255), Rgba(10, 20, 200, 255)});
+    LxMaterial mapped = bare;
+    mapped.EmissiveTex = MakeTexture(1, 1, {Rgba(40, 200, 90, 255)});
+    mapped.MetallicRoughnessTex = MakeTexture(1, 1, {Rgba(0, 128, 200, 255)});
+    std::unique_ptr<LxModel> bareModel = MakeCubeModel(bare, Rgba(255, 230, 200, 255));
+    std::unique_ptr<LxModel> mappedModel = MakeCubeModel(mapped);
+
+    // pointLights 1 with a light that reaches nothing forces the full program.
+    auto draw = [&](LxModel* model, int pointLights) {
+        ReadyShaders();
+        SetCamera(*manager, camera);
+        SetLights(*manager, light, pointLights);
+        if (pointLights > 0) {
+            PointLight& p = manager->lightCB.Work().g_PL[0];
+            p.color = Vector3(1, 1, 1);
+            p.radius = 0.01f;
+            p.pos = Vector3(50.0f, 50.0f, 50.0f);
+            manager->lightCB.WriteWorkData();
+        }
+        ClearTarget(clear);
+        LxStandardShader& shader = manager->standardShader;
+        shader.SetToDevice();
+        shader.objectTransform = CubeWorld();
+        shader.DrawModelPlain(model);
+        return ReadBack();
+    };
+
+    for (LxModel* model : {bareModel.get(), mappedModel.get()}) {
+        const Image full = draw(model, 1);
+        const Image plain = draw(model, 0);
+        ASSERT_EQ(full.rgba.size(), plain.rgba.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < full.rgba.size(); ++i)
+            differing += full.rgba[i] != plain.rgba[i];
+        EXPECT_EQ(differing, 0u) << (model == bareModel.get() ? "bare" : "mapped");
+    }
+
+    // The maps show: the mapped cube differs from the bare one.
+    const Image bareShot = draw(bareModel.get(), 0);
+    const Image mappedShot = draw(mappedModel.get(), 0);
+    EXPECT_NE(bareShot.rgba, mappedShot.rgba);
+
+    // Bare then mapped in one pass: the second draw must not keep the bare program.
+    ReadyShaders();
+    SetCamera(*manager, camera);
+    SetLights(*manager, light, 0);
+    ClearTarget(clear);
+    LxStandardShader& shader = manager->standardShader;
+    shader.SetToDevice();
+    shader.objectTransform = Matrix::CreateScale(0.0f);
+    shader.DrawModelPlain(bareModel.get());
+    shader.objectTransform = CubeWorld();
+    shader.DrawModelPlain(mappedModel.get());
+    EXPECT_EQ(ReadBack().rgba, mappedShot.rgba);
+}

@@ -5,6 +5,7 @@
 #include "LxModel.h"
 #include "g_LxStandardShader_PS.h"
 #include "g_LxStandardShader_PS_Plain.h"
+#include "g_LxStandardShader_PS_PlainNoMaps.h"
 #include "g_LxStandardShader_PS_PlainUnlit.h"
 #include "g_LxStandardShader_VS.h"
 #include "LxSafeRelease.h"
@@ -71,6 +72,7 @@ void LxStandardShader::Release()
     LxSafeRelease(vertexShader);
     LxSafeRelease(pixelShader);
     LxSafeRelease(pixelShaderPlain);
+    LxSafeRelease(pixelShaderPlainNoMaps);
     LxSafeRelease(pixelShaderPlainUnlit);
     plainTried_ = false;
     LxSafeRelease(inputLayout);
@@ -95,6 +97,9 @@ void LxStandardShader::SetToDevice()
             if (FAILED(device->CreatePixelShader(g_LxStandardShader_PS_Plain, sizeof(g_LxStandardShader_PS_Plain), nullptr,
                                                  &pixelShaderPlain)))
                 pixelShaderPlain = nullptr;
+            if (FAILED(device->CreatePixelShader(g_LxStandardShader_PS_PlainNoMaps, sizeof(g_LxStandardShader_PS_PlainNoMaps),
+                                                 nullptr, &pixelShaderPlainNoMaps)))
+                pixelShaderPlainNoMaps = nullptr;
             if (FAILED(device->CreatePixelShader(g_LxStandardShader_PS_PlainUnlit, sizeof(g_LxStandardShader_PS_PlainUnlit),
                                                  nullptr, &pixelShaderPlainUnlit)))
                 pixelShaderPlainUnlit = nullptr;
@@ -163,17 +168,8 @@ void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const s
             (nodeMatrices && i < nodeMatrices->size()) ? (*nodeMatrices)[i] : node.Transform;
         objectCB.Work().g_mW = nodeMatrix * objectTransform;
         objectCB.WriteWorkData();
-        if (plainBound_) {
-            // The lighting switch as just uploaded picks the path.
-            ID3D11PixelShader* wanted = objectCB.Peek().g_LightEnable == 0 && pixelShaderPlainUnlit && !objectCB.IsDirty()
-                ? pixelShaderPlainUnlit
-                : pixelShaderPlain;
-            if (wanted != boundPixelShader_) {
-                context->PSSetShader(wanted, nullptr, 0);
-                boundPixelShader_ = wanted;
-            }
-        }
-
+        // The lighting switch as just uploaded picks the path.
+        const bool unlit = plainBound_ && objectCB.Peek().g_LightEnable == 0 && pixelShaderPlainUnlit && !objectCB.IsDirty();
         for (size_t j = 0; j < mesh.Subsets.size(); ++j) {
             const LxMeshSubset& subset = mesh.Subsets[j];
             if (subset.FaceCount == 0)
@@ -204,6 +200,19 @@ void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const s
                 ID3D11ShaderResourceView* views[3] = {
                     ViewOf(source.BaseColorTex), ViewOf(source.EmissiveTex), ViewOf(source.MetallicRoughnessTex)};
                 context->PSSetShaderResources(0, 3, views);
+                mapsBound_ = views[1] || views[2];
+            } else {
+                // Whatever was bound before stays: it may hold maps.
+                mapsBound_ = true;
+            }
+            if (plainBound_) {
+                ID3D11PixelShader* wanted = unlit ? pixelShaderPlainUnlit
+                    : (!mapsBound_ && pixelShaderPlainNoMaps) ? pixelShaderPlainNoMaps
+                    : pixelShaderPlain;
+                if (wanted != boundPixelShader_) {
+                    context->PSSetShader(wanted, nullptr, 0);
+                    boundPixelShader_ = wanted;
+                }
             }
             mesh.DrawSubset(static_cast<int>(j));
         }

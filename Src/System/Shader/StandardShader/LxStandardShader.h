@@ -58,6 +58,9 @@ public:
     // pixelShader while the uploaded light and camera blocks use neither
     // (made by the first SetToDevice that can use it).
     ID3D11PixelShader* pixelShaderPlain = nullptr;
+    // The plain program for materials without emissive and metallic-roughness
+    // textures: two texture reads fewer for every pixel.
+    ID3D11PixelShader* pixelShaderPlainNoMaps = nullptr;
     // The plain program's unlit path alone, for its draws with g_LightEnable 0.
     ID3D11PixelShader* pixelShaderPlainUnlit = nullptr;
     // Applied after each node's own matrix; drawers write their world matrix here.
@@ -94,6 +97,7 @@ private:
     static bool PlainFits();
     bool plainBound_ = false;
     bool plainTried_ = false;
+    bool mapsBound_ = true;  // slots 1 and 2 may hold textures
     ID3D11PixelShader* boundPixelShader_ = nullptr;
     void Draw(LxModel* model, ColorRule rule, float alpha, const std::vector<DirectX::SimpleMath::Matrix>* nodeMatrices);
 };

@@ -5,7 +5,9 @@
 // whose light block has no point light and whose camera block has fog off,
 // where the loop and the fog would only cost time (a software rasteriser
 // runs the code of a branch not taken, and a loop's body once even when it
-// ends at once); and with LX_UNLIT as well, for those draws with lighting off.
+// ends at once); with LX_NO_MAPS as well, for materials with neither an
+// emissive nor a metallic-roughness texture, whose empty slots sample as zero;
+// and with LX_UNLIT, for the draws with lighting off.
 
 Texture2D    g_baseTex     : register(t0);
 Texture2D    g_emissiveTex : register(t1);
@@ -31,7 +33,11 @@ float4 main(VSOutput In) : SV_Target0
 
     float3 N = normalize(In.wN);
 
+#ifdef LX_NO_MAPS
+    const float4 mr = float4(0, 0, 0, 0);
+#else
     float4 mr = g_mrTex.Sample(g_ss, In.UV);
+#endif
     float metallic = mr.b * g_Material.Metallic;
     float roughness = mr.g * g_Material.Roughness;
 
@@ -77,7 +83,9 @@ float4 main(VSOutput In) : SV_Target0
 
 #endif
         color += g_AmbientLight * baseColor.rgb * alpha;
+#ifndef LX_NO_MAPS
         color += g_emissiveTex.Sample(g_ss, In.UV).rgb * g_Material.Emissive * alpha;
+#endif
     }
     else
 #endif

@@ -1,0 +1,12 @@
+// Effect batch sizes the play scene's build and its frame both use.
+#pragma once
+
+#include <cstdint>
+
+namespace gamebatch {
+
+constexpr int32_t CloudLinks = 10;              // billboards after a cloud chain's first
+constexpr int32_t TreeExplosionBillboards = 10; // type 7, per enemy tree
+constexpr int32_t LaunchBillboards = 10;        // type 10 or 11, per launch
+
+} // namespace gamebatch
