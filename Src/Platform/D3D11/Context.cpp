@@ -647,17 +647,34 @@ bool Context::PrepareDraw(bool indexed)
     return true;
 }
 
+// A software rasteriser starts on the draws binned so far only when they are
+// flushed; left to the present, it sits idle while the frame is issued and
+// the calling thread then waits for all of it. A flush is cheap and does not
+// wait. Every 256 draws measured best on the play field (128 and 512 close).
+void Context::AfterDraw()
+{
+    constexpr int kDrawsPerFlush = 256;
+    if (++drawsSinceFlush_ >= kDrawsPerFlush) {
+        drawsSinceFlush_ = 0;
+        glFlush();
+    }
+}
+
 void STDMETHODCALLTYPE Context::Draw(UINT count, UINT start)
 {
-    if (PrepareDraw(false) && count)
+    if (PrepareDraw(false) && count) {
         glDrawArrays(GLTopology(), static_cast<GLint>(start), static_cast<GLsizei>(count));
+        AfterDraw();
+    }
 }
 
 void STDMETHODCALLTYPE Context::DrawInstanced(UINT count, UINT instances, UINT start, UINT startInstance)
 {
-    if (PrepareDraw(false) && count && instances)
+    if (PrepareDraw(false) && count && instances) {
         glDrawArraysInstancedBaseInstance(GLTopology(), static_cast<GLint>(start), static_cast<GLsizei>(count),
                                           static_cast<GLsizei>(instances), startInstance);
+        AfterDraw();
+    }
 }
 
 void STDMETHODCALLTYPE Context::DrawIndexed(UINT count, UINT start, INT baseVertex)
@@ -668,6 +685,7 @@ void STDMETHODCALLTYPE Context::DrawIndexed(UINT count, UINT start, INT baseVert
     const uintptr_t offset = ibOffset_ + static_cast<uintptr_t>(start) * (small ? 2 : 4);
     glDrawElementsBaseVertex(GLTopology(), static_cast<GLsizei>(count), small ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(offset), baseVertex);
+    AfterDraw();
 }
 
 void STDMETHODCALLTYPE Context::DrawIndexedInstanced(UINT count, UINT instances, UINT start, INT baseVertex, UINT startInstance)
@@ -679,6 +697,7 @@ void STDMETHODCALLTYPE Context::DrawIndexedInstanced(UINT count, UINT instances,
     glDrawElementsInstancedBaseVertexBaseInstance(GLTopology(), static_cast<GLsizei>(count),
                                                   small ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset),
                                                   static_cast<GLsizei>(instances), baseVertex, startInstance);
+    AfterDraw();
 }
 
 // ---- resources ----

@@ -686,6 +686,10 @@ private:
     static void GetSamplers(const Stage& stage, UINT start, UINT count, ID3D11SamplerState** out);
     void Unbind(Stage& stage);
     bool PrepareDraw(bool indexed);
+    // Hands the draws so far to the rasteriser every so often, so that it
+    // works while the rest of the frame is still being issued.
+    void AfterDraw();
+    int drawsSinceFlush_ = 0;
     void ApplyViewportAndScissor();
     bool ApplyInputAssembly(bool indexed);
     void ApplyTextures(const Program* program, const Stage& stage);
