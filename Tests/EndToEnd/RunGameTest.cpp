@@ -35,8 +35,9 @@ struct GameRun {
 
 // Starts the game in the working directory (the build directory, where Data/
 // is) with the environment of the test plus `extra`; stops it after timeoutMs
-// (a minute unless a long run asks for more).
-GameRun RunGame(const std::map<std::string, std::string>& extra, int timeoutMs = 60000)
+// (four minutes, a guard against a hang that a sanitizer build on a busy
+// machine must not reach, unless a long run asks for more).
+GameRun RunGame(const std::map<std::string, std::string>& extra, int timeoutMs = 240000)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)

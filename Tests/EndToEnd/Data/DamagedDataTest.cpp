@@ -144,7 +144,7 @@ void ExpectWholeLoop(const WorkDir& dir)
     // up leads there: gone at the end, the run went through both.
     std::ofstream(dir.Path() / "data.txt") << "7";
     const GameRun run =
-        RunGameIn(dir.Path(), {"HALCYRA_TEST_VIRTUAL_CLOCK=1", std::string("HALCYRA_TEST_INPUT=") + Script}, 120000);
+        RunGameIn(dir.Path(), {"HALCYRA_TEST_VIRTUAL_CLOCK=1", std::string("HALCYRA_TEST_INPUT=") + Script}, 240000);
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << run.errors;
