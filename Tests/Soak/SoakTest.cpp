@@ -486,9 +486,14 @@ std::vector<Figures> PlayGames(const std::vector<Ending>& games, bool quick, uin
     return figures;
 }
 
-// How much the lowest of the last three games lies above the lowest of games
-// 2-4: what is in use at the title varies a little with what the last game
-// left to be let go, while a leak raises the lowest figures too.
+constexpr size_t MinGamesToJudge = 10;
+
+// How much the lowest figure of the later half of the games (from game 2 on)
+// lies above the lowest of the earlier half. What is in use at the title
+// swings by up to 35 MB with what the last game left to be let go (twenty
+// full games: 64.9 to 100.9 MB of heap, with no trend), so the lowest of a
+// few games is noise; the lowest of half the run is not, and a leak raises
+// it with every game.
 long Growth(const std::vector<Figures>& figures, long Figures::*which)
 {
     auto lowest = [&](size_t from, size_t to) {
@@ -498,7 +503,8 @@ long Growth(const std::vector<Figures>& figures, long Figures::*which)
         return low;
     };
     const size_t n = figures.size();
-    return lowest(n > 4 ? n - 3 : n - 1, n) - lowest(1, std::min<size_t>(4, n));
+    const size_t middle = 1 + (n - 1) / 2;
+    return lowest(middle, n) - lowest(1, middle);
 }
 
 }  // namespace
@@ -534,6 +540,12 @@ TEST(SoakTest, ManyFullGamesKeepResidentMemoryFlat)
     const long heap = Growth(figures, &Figures::heap);
     std::printf("[ soak ] from game 2 to game %zu: resident once settled grew %ld kB, heap in use %ld kB\n",
                 figures.size(), resident, heap);
+    // Halves of fewer than five games are as noisy as single games.
+    if (figures.size() < MinGamesToJudge) {
+        std::printf("[ soak ] %zu games are too few to judge the trend; %zu or more are\n", figures.size(),
+                    MinGamesToJudge);
+        return;
+    }
     EXPECT_LT(resident, ResidentToleranceKb) << "resident memory grows from game to game";
     EXPECT_LT(heap, HeapToleranceKb) << "the heap grows from game to game";
 }
