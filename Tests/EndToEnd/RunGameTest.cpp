@@ -1,6 +1,8 @@
 // The real executable, started as a script would start it: headless, driven by
 // the test environment variables of the platform layer, judged by its exit
 // status, its messages and a captured frame.
+#include "Support/GameProcess.h"
+
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_STATIC
@@ -22,16 +24,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
 std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-struct GameRun {
-    int exitStatus = -1;  // -1: did not exit normally
-    std::string errors;   // what it wrote to stderr
-};
+using gameprocess::GameRun;
 
 // Starts the game in the working directory (the build directory, where Data/
 // is) with the environment of the test plus `extra`; stops it after timeoutMs
@@ -40,48 +38,9 @@ struct GameRun {
 GameRun RunGame(const std::map<std::string, std::string>& extra, int timeoutMs = 240000)
 {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "HALCYRA_TEST_", 13) != 0)
-            env.emplace_back(*e);
     for (const auto& [name, value] : extra)
         env.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    const std::string errPath =
-        (std::filesystem::temp_directory_path() / ("halcyra-e2e-" + std::to_string(getpid()) + ".err")).string();
-    GameRun run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0)
-            dup2(fd, STDERR_FILENO);
-        char* argv[] = {const_cast<char*>(HALCYRA_EXE), nullptr};
-        execve(HALCYRA_EXE, argv, envp.data());
-        _exit(127);
-    }
-    if (pid < 0)
-        return run;
-    int status = 0;
-    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
-        if (waited > timeoutMs) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the game did not end";
-            break;
-        }
-        usleep(20000);
-    }
-    if (WIFEXITED(status))
-        run.exitStatus = WEXITSTATUS(status);
-    std::ifstream in(errPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.errors = text.str();
-    std::filesystem::remove(errPath);
-    return run;
+    return gameprocess::Run({}, env, timeoutMs);
 }
 
 // The lines of the run's stderr that are message boxes ("caption: text").

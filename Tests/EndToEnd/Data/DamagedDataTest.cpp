@@ -4,6 +4,8 @@
 // sanitizer build) draws no report. What cannot be read is not drawn or not
 // heard. Each run has a working folder of its own with a damaged copy of the
 // build's Data/.
+#include "Support/GameProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,65 +23,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-    int exitStatus = -1;  // -1: did not exit normally
-    std::string errors;   // what it wrote to stderr
-};
+using gameprocess::GameRun;
 
 // Starts the game in workDir with the test's environment (less any
 // HALCYRA_TEST_ variable) plus extra; kills it after timeoutMs.
 GameRun RunGameIn(const fs::path& workDir, const std::vector<std::string>& extra, int timeoutMs)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "HALCYRA_TEST_", 13) != 0)
-            env.emplace_back(*e);
-    env.insert(env.end(), extra.begin(), extra.end());
-    std::vector<char*> envp;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    const std::string errPath = (workDir / "stderr.txt").string();
-    GameRun run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0)
-            dup2(fd, STDERR_FILENO);
-        if (chdir(workDir.c_str()) != 0)
-            _exit(126);
-        char* argv[] = {const_cast<char*>(HALCYRA_EXE), nullptr};
-        execve(HALCYRA_EXE, argv, envp.data());
-        _exit(127);
-    }
-    if (pid < 0)
-        return run;
-    int status = 0;
-    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
-        if (waited > timeoutMs) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the game did not end";
-            break;
-        }
-        usleep(20000);
-    }
-    if (WIFEXITED(status))
-        run.exitStatus = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        run.errors = "killed by signal " + std::to_string(WTERMSIG(status)) + "\n";
-    std::ifstream in(errPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.errors += text.str();
-    return run;
+    return gameprocess::Run(workDir, extra, timeoutMs);
 }
 
 // A working folder of the test's own under the temporary directory, removed
