@@ -496,3 +496,88 @@ TEST_F(StandardShaderDraw, MaterialsWithoutMapsDrawAsTheFullProgramDoes)
     shader.DrawModelPlain(mappedModel.get());
     EXPECT_EQ(ReadBack().rgba, mappedShot.rgba);
 }
+
+// Nodes wholly outside the view are skipped before they reach the device; what
+// touches the view, or could, is drawn; and a skipped node leaves the same
+// material and textures behind for a later subset without a material.
+TEST_F(StandardShaderDraw, NodesOutsideTheViewAreSkippedWithoutChangingThePicture)
+{
+    LxMaterial red;
+    red.BaseColor = Vector4(0.9f, 0.1f, 0.1f, 1.0f);
+    red.BaseColorTex = MakeTexture(1, 1, {Rgba(255, 128, 64, 255)});
+    std::unique_ptr<LxModel> cube = MakeCubeModel(red);
+    const Vector4 clear(0.1f, 0.2f, 0.3f, 1.0f);
+    LxStandardShader& shader = manager->standardShader;
+
+    struct Case {
+        const char* what;
+        Matrix world;
+        bool drawn;
+    };
+    // The default camera stands at z = -5 looking along +z with a 60 degree
+    // field; at z = 0 the view reaches about 5.1 to each side and 2.9 up.
+    ReadyShaders();
+    ClearTarget(clear);
+    const Image blank = ReadBack();
+    const Case cases[] = {
+        {"centre", Matrix::Identity, true},
+        {"across the left edge", Matrix::CreateTranslation(-5.3f, 0.0f, 0.0f), true},
+        {"across the top edge", Matrix::CreateTranslation(0.0f, 3.1f, 0.0f), true},
+        {"wider than the view", Matrix::CreateScale(30.0f, 30.0f, 1.0f), true},
+        {"far left", Matrix::CreateTranslation(-20.0f, 0.0f, 0.0f), false},
+        {"above", Matrix::CreateTranslation(0.0f, 12.0f, 0.0f), false},
+        {"below, far off", Matrix::CreateTranslation(0.0f, -300.0f, 200.0f), false},
+        {"behind the camera", Matrix::CreateTranslation(0.0f, 0.0f, -20.0f), false},
+    };
+    for (const Case& c : cases) {
+        ReadyShaders();
+        ClearTarget(clear);
+        shader.SetToDevice();
+        shader.objectTransform = c.world;
+        lxtest::D3D11ResetCounters();
+        shader.DrawModelPlain(cube.get());
+        const uint64_t draws = lxtest::D3D11GetCounters().draws;
+        EXPECT_EQ(draws > 0, c.drawn) << c.what;
+        EXPECT_EQ(ReadBack().rgba != blank.rgba, c.drawn) << c.what;
+    }
+
+    // A camera written but not yet uploaded is not the one the GPU holds:
+    // nothing is skipped by it.
+    ReadyShaders();
+    shader.SetToDevice();
+    manager->cameraCB.Work();
+    shader.objectTransform = Matrix::CreateTranslation(-20.0f, 0.0f, 0.0f);
+    lxtest::D3D11ResetCounters();
+    shader.DrawModelPlain(cube.get());
+    EXPECT_GT(lxtest::D3D11GetCounters().draws, 0u);
+
+    // A green cube drawn to nothing, the red cube, then a white cube whose
+    // subset names no material and so draws with the red one's: the same
+    // whether the red cube was skipped (far left) or drawn to nothing
+    // (shrunk to a point in view).
+    LxMaterial greenMaterial;
+    greenMaterial.BaseColor = Vector4(0.1f, 0.9f, 0.1f, 1.0f);
+    greenMaterial.BaseColorTex = MakeTexture(1, 1, {Rgba(64, 255, 128, 255)});
+    std::unique_ptr<LxModel> green = MakeCubeModel(greenMaterial);
+    std::unique_ptr<LxModel> bare = MakeCubeModel(LxMaterial{});
+    bare->Nodes[0].Mesh->Subsets[0].MaterialNo = -1;
+    auto pair = [&](const Matrix& redWorld) {
+        ReadyShaders();
+        manager->lightCB.Work().g_AmbientLight = Vector3(1.0f, 1.0f, 1.0f);
+        manager->lightCB.WriteWorkData();
+        ClearTarget(clear);
+        shader.SetToDevice();
+        shader.objectTransform = Matrix::CreateScale(0.0f);
+        shader.DrawModelPlain(green.get());
+        shader.objectTransform = redWorld;
+        shader.DrawModelPlain(cube.get());
+        shader.objectTransform = CubeWorld();
+        shader.DrawModelPlain(bare.get());
+        return ReadBack();
+    };
+    const Image skipped = pair(Matrix::CreateTranslation(-20.0f, 0.0f, 0.0f));
+    const Image shrunk = pair(Matrix::CreateScale(0.0f));
+    EXPECT_TRUE(skipped.rgba == shrunk.rgba);
+    const std::array<int, 4> middle = skipped.At(Width / 2, Height / 2);
+    EXPECT_GT(middle[0], middle[1] + 40) << "the bare cube takes the red material";
+}
