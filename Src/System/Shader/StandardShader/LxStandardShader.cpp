@@ -10,8 +10,7 @@
 #include "g_LxStandardShader_VS.h"
 #include "LxSafeRelease.h"
 #include "Shader/LxShaderManager.h"
-
-#include <cmath>
+#include "Shader/LxViewCull.h"
 
 using DirectX::SimpleMath::Matrix;
 
@@ -28,35 +27,6 @@ const D3D11_INPUT_ELEMENT_DESC MeshLayout[] = {
 ID3D11ShaderResourceView* ViewOf(const std::shared_ptr<LxTexture>& texture)
 {
     return texture ? texture->SRV : nullptr;
-}
-
-// True when every corner of the box lies beyond one and the same side plane
-// of the view volume (-w <= x, y <= w), so no triangle inside it can reach a
-// pixel. The box is widened a little so that the CPU's rounding never drops
-// what the GPU would just touch; near and far are left out, which only means
-// a few more draws.
-bool OutsideView(const DirectX::BoundingBox& box, const Matrix& toClip)
-{
-    using DirectX::SimpleMath::Vector3;
-    using DirectX::SimpleMath::Vector4;
-    const Vector3 c(box.Center.x, box.Center.y, box.Center.z);
-    const Vector3 e(box.Extents.x, box.Extents.y, box.Extents.z);
-    const float slack = 1e-4f * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + e.x + e.y + e.z) + 1e-4f;
-    unsigned all = 0xF;
-    for (int k = 0; k < 8; ++k) {
-        const Vector3 p(c.x + ((k & 1) ? e.x + slack : -e.x - slack), c.y + ((k & 2) ? e.y + slack : -e.y - slack),
-                        c.z + ((k & 4) ? e.z + slack : -e.z - slack));
-        const Vector4 q = Vector4::Transform(Vector4(p.x, p.y, p.z, 1.0f), toClip);
-        unsigned out = 0;
-        out |= q.x < -q.w ? 1u : 0u;
-        out |= q.x > q.w ? 2u : 0u;
-        out |= q.y < -q.w ? 4u : 0u;
-        out |= q.y > q.w ? 8u : 0u;
-        all &= out;
-        if (!all)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -190,9 +160,8 @@ void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const s
     // Nodes wholly outside the view are not drawn: the software rasteriser
     // would shade every vertex of them only to clip it all away. Only while
     // the camera the GPU holds is known.
-    const LxConstantBuffer<cbCamera>& camera = LxShaderManager::GetInstance().cameraCB;
-    const bool cameraKnown = !camera.IsDirty();
-    const Matrix viewProjection = cameraKnown ? camera.Peek().g_mV * camera.Peek().g_mP : Matrix();
+    Matrix viewProjection;
+    const bool cameraKnown = lxcull::UploadedViewProjection(viewProjection);
 
     const size_t materialCount = model->Materials.size();
     for (size_t i = 0; i < model->Nodes.size(); ++i) {
@@ -209,7 +178,7 @@ void LxStandardShader::Draw(LxModel* model, ColorRule rule, float alpha, const s
         // A skipped node still uploads its blocks and binds its textures as a
         // drawn one does: a later subset without a material draws with them.
         const bool hidden = cameraKnown && !mesh.Positions.empty()
-            && OutsideView(mesh.AABB, objectCB.Peek().g_mW * viewProjection);
+            && lxcull::OutsideView(mesh.AABB, objectCB.Peek().g_mW * viewProjection);
         // The lighting switch as just uploaded picks the path.
         const bool unlit = plainBound_ && objectCB.Peek().g_LightEnable == 0 && pixelShaderPlainUnlit && !objectCB.IsDirty();
         for (size_t j = 0; j < mesh.Subsets.size(); ++j) {
