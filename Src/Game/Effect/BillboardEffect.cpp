@@ -296,8 +296,14 @@ void BillboardEffect::Update()
     // the part of the quad over the cell's visible texels: the rest would be
     // discarded fragment by fragment, and clouds fill screens of them.
     if (color.w > 0.0f) {
+        // The cut relies on the shader sampling the vertices' own coordinates
+        // and discarding zero alpha.
+        const cbPerObject& block = LxShaderManager::GetInstance().effectShader.perObjectCB.Work();
+        const bool plainSampling = block.g_UVOffset.x == 0.0f && block.g_UVOffset.y == 0.0f
+                                   && block.g_UVTiling.x == 1.0f && block.g_UVTiling.y == 1.0f
+                                   && block.g_AlphaTestThreshold >= 0.0f;
         EffectVertex drawn[4];
-        const QuadSpan span = BillboardCellSpan(texture, vertices);
+        const QuadSpan span = plainSampling ? BillboardCellSpan(texture, vertices) : QuadSpan{};
         if (span.empty || span.s0 != 0.0f || span.s1 != 1.0f || span.t0 != 0.0f || span.t1 != 1.0f)
             TrimQuad(vertices, span, drawn);
         else

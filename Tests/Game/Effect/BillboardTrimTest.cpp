@@ -380,3 +380,37 @@ TEST(BillboardTrimPicture, TrimmedQuadsDrawTheSamePictureAsWholeOnes)
         SavePng(trimmed.image, BuildDir() + "/screenshots/billboard_trim_cut.png");
     }
 }
+
+TEST(BillboardTrimPicture, UpdateCutsTheBufferButNotTheVerticesUnlessTheShaderMovesCoordinates)
+{
+    ResetDeviceState();
+    auto readQuad = [](const BillboardEffect& b, EffectVertex v[4]) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(lxtest::D3D11ReadBuffer(b.vertexBuffer.GetBuffer(), bytes));
+        ASSERT_EQ(bytes.size(), 4 * sizeof(EffectVertex));
+        std::memcpy(v, bytes.data(), bytes.size());
+    };
+    BillboardEffect cloud(16);
+    cloud.Spawn(Matrix::Identity);
+    cloud.Update();
+    cloud.Update();
+    EffectVertex drawn[4];
+    readQuad(cloud, drawn);
+    EXPECT_EQ(cloud.vertices[0].pos, Vector3(-10, 12, 0));
+    EXPECT_EQ(cloud.vertices[3].uv, Vector2(1.0f, 1.0f));
+    EXPECT_LT((drawn[1].pos - drawn[0].pos).Length(), 20.0f);
+    EXPECT_LT((drawn[2].pos - drawn[0].pos).Length(), 24.0f * 0.6f);
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 want = WholeQuadUv(cloud.vertices, drawn[i].pos);
+        EXPECT_NEAR(drawn[i].uv.x, want.x, 1e-6f);
+        EXPECT_NEAR(drawn[i].uv.y, want.y, 1e-6f);
+    }
+
+    // Moved or tiled coordinates sample other texels: whole quads then.
+    cbPerObject& block = LxShaderManager::GetInstance().effectShader.perObjectCB.Work();
+    block.g_UVTiling = Vector2(2.0f, 1.0f);
+    cloud.Update();
+    block = cbPerObject{};
+    readQuad(cloud, drawn);
+    EXPECT_EQ(std::memcmp(drawn, cloud.vertices, sizeof(drawn)), 0);
+}
