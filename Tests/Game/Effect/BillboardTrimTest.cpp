@@ -259,10 +259,11 @@ void CountLayer(const BillboardEffect& b, std::vector<uint8_t>& layers)
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
     }
-    const int left = behind ? 0 : std::max(0, int(std::floor(x0)) - 2);
-    const int right = behind ? Width - 1 : std::min(Width - 1, int(std::ceil(x1)) + 2);
-    const int top = behind ? 0 : std::max(0, int(std::floor(y0)) - 2);
-    const int bottom = behind ? Height - 1 : std::min(Height - 1, int(std::ceil(y1)) + 2);
+    auto pixel = [](float at, int size) { return int(std::clamp(at, 0.0f, float(size - 1))); };
+    const int left = behind ? 0 : pixel(std::floor(x0) - 2.0f, Width);
+    const int right = behind ? Width - 1 : pixel(std::ceil(x1) + 2.0f, Width);
+    const int top = behind ? 0 : pixel(std::floor(y0) - 2.0f, Height);
+    const int bottom = behind ? Height - 1 : pixel(std::ceil(y1) + 2.0f, Height);
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)
             ++layers[static_cast<size_t>(y * Width + x)];
