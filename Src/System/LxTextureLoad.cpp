@@ -7,13 +7,11 @@
 
 #include <DirectXTex.h>
 
-ID3D11Texture2D* LxLoadTextureFile(const std::string& path, UINT bindFlags, bool generateMipmap, D3D11_USAGE usage,
-                                   UINT cpuAccessFlags, UINT miscFlags)
+bool LxReadTextureFile(const std::string& path, DirectX::ScratchImage& image)
 {
     const std::wstring wpath = LxToWideString(path, 932);
 
     DirectX::TexMetadata metadata;
-    DirectX::ScratchImage image;
     HRESULT hr = DirectX::LoadFromWICFile(wpath.c_str(), DirectX::WIC_FLAGS_ALL_FRAMES, &metadata, image, nullptr);
     if (FAILED(hr))
         hr = DirectX::LoadFromDDSFile(wpath.c_str(), DirectX::DDS_FLAGS_NONE, &metadata, image);
@@ -21,11 +19,22 @@ ID3D11Texture2D* LxLoadTextureFile(const std::string& path, UINT bindFlags, bool
         hr = DirectX::LoadFromTGAFile(wpath.c_str(), &metadata, image);
     if (FAILED(hr))
         hr = DirectX::LoadFromHDRFile(wpath.c_str(), &metadata, image);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        image.Release();
+        return false;
+    }
+    return true;
+}
+
+ID3D11Texture2D* LxLoadTextureFile(const std::string& path, UINT bindFlags, bool generateMipmap, D3D11_USAGE usage,
+                                   UINT cpuAccessFlags, UINT miscFlags)
+{
+    DirectX::ScratchImage image;
+    if (!LxReadTextureFile(path, image))
         return nullptr;
 
     // A file that brings its own levels keeps them; a failed generation keeps the one level.
-    if (generateMipmap && metadata.mipLevels == 1)
+    if (generateMipmap && image.GetMetadata().mipLevels == 1)
     {
         DirectX::ScratchImage mipChain;
         if (SUCCEEDED(DirectX::GenerateMipMaps(image.GetImages(), image.GetImageCount(), image.GetMetadata(),
@@ -34,7 +43,7 @@ ID3D11Texture2D* LxLoadTextureFile(const std::string& path, UINT bindFlags, bool
     }
 
     ID3D11Resource* resource = nullptr;
-    hr = DirectX::CreateTextureEx(LxDirect3D::GetInstance().GetDevice(), image.GetImages(), image.GetImageCount(),
+    HRESULT hr = DirectX::CreateTextureEx(LxDirect3D::GetInstance().GetDevice(), image.GetImages(), image.GetImageCount(),
                                   image.GetMetadata(), usage, bindFlags, cpuAccessFlags, miscFlags,
                                   DirectX::CREATETEX_DEFAULT, &resource);
     if (FAILED(hr) || !resource)

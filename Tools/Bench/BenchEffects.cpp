@@ -10,11 +10,13 @@
 
 #include <Testing/D3D11Hooks.h>
 
+#include "Effect/BillboardCellBounds.h"
 #include "Effect/EffectPool.h"
 #include "LxDirect3D.h"
 #include "Shader/LxShaderManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,16 +96,21 @@ int OtherType(int i)
 // Screen share covered by a drawn billboard's quad (its bounding box, clipped
 // to the screen; a quad wholly behind the camera covers nothing, one reaching
 // past it counts as the whole screen).
-double Coverage(const BillboardEffect& b, const Matrix& viewProjection)
+double Coverage(const BillboardEffect& b, const Matrix& viewProjection, bool drawnPart)
 {
     if (!b.active || b.vertices[0].color.w <= 0.0f)
         return 0.0;
+    EffectVertex quad[4];
+    if (drawnPart)
+        TrimQuad(b.vertices, BillboardCellSpan(b.texture, b.vertices), quad);
+    else
+        std::copy(std::begin(b.vertices), std::end(b.vertices), quad);
     const Matrix m = b.world * viewProjection;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     int behind = 0;
     DirectX::SimpleMath::Vector4 corners[4];
     for (int k = 0; k < 4; ++k) {
-        const Vector3& p = b.vertices[k].pos;
+        const Vector3& p = quad[k].pos;
         corners[k] = DirectX::SimpleMath::Vector4::Transform(DirectX::SimpleMath::Vector4(p.x, p.y, p.z, 1.0f), m);
         behind += corners[k].w <= 0.01f ? 1 : 0;
     }
@@ -176,7 +183,7 @@ int main()
     std::vector<double> frame, update, draw, present, slowestDraw, modelDraw;
     long stallCount = 0;
     std::vector<int> billboards, drawn;
-    double cloudCover = 0, otherCover = 0;
+    double cloudCover = 0, otherCover = 0, cloudDrawn = 0, otherDrawn = 0;
     const Matrix viewProjection = camera.g_mV * camera.g_mP;
     for (int f = 0; f < kWarmUp + kFrames; ++f) {
         const auto t0 = Clock::now();
@@ -239,8 +246,11 @@ int main()
                 count += pool->GetBillboardCount(type);
             billboards.push_back(count);
             for (int type = 0; type < BillboardTypeCount; ++type)
-                for (int i = 0; i < pool->GetBillboardCount(type); ++i)
-                    (type == 16 ? cloudCover : otherCover) += Coverage(*pool->GetBillboard(type, i), viewProjection);
+                for (int i = 0; i < pool->GetBillboardCount(type); ++i) {
+                    const BillboardEffect& b = *pool->GetBillboard(type, i);
+                    (type == 16 ? cloudCover : otherCover) += Coverage(b, viewProjection, false);
+                    (type == 16 ? cloudDrawn : otherDrawn) += Coverage(b, viewProjection, true);
+                }
             drawn.push_back(static_cast<int>(counters.draws));
             update.push_back(Ms(t0, t1));
             draw.push_back(Ms(t1, t2));
@@ -264,6 +274,8 @@ int main()
     std::printf("  draw calls per frame          %8.0f\n", meanDrawn);
     std::printf("  screens of quad area per frame: clouds %.1f, other billboards %.1f (blended fill)\n",
                 cloudCover / kFrames, otherCover / kFrames);
+    std::printf("  of which drawn (cut to the cells' visible texels): clouds %.1f, other billboards %.1f\n",
+                cloudDrawn / kFrames, otherDrawn / kFrames);
     std::printf("  frame     median %7.3f ms   p95 %7.3f ms\n", Percentile(frame, 0.5), Percentile(frame, 0.95));
     std::printf("  update    median %7.3f ms   p95 %7.3f ms   (sweep, top-up, UpdateAll)\n", Percentile(update, 0.5),
                 Percentile(update, 0.95));

@@ -1,8 +1,11 @@
 #include "Effect/BillboardEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
+#include "Effect/BillboardCellBounds.h"
 #include "LxDirect3D.h"
 #include "LxSafeRelease.h"
 #include "Shader/LxShaderManager.h"
@@ -289,11 +292,25 @@ void BillboardEffect::Update()
     vertices[3].uv = {right, bottom};
 
     // 3. A faded-out billboard leaves no pixel, and a play keeps hundreds of
-    // them; its buffer is not rebuilt and Draw skips it.
+    // them; its buffer is not rebuilt and Draw skips it. The buffer holds only
+    // the part of the quad over the cell's visible texels: the rest would be
+    // discarded fragment by fragment, and clouds fill screens of them.
     if (color.w > 0.0f) {
+        // The cut relies on the shader sampling the vertices' own coordinates
+        // and discarding zero alpha.
+        const cbPerObject& block = LxShaderManager::GetInstance().effectShader.perObjectCB.Work();
+        const bool plainSampling = block.g_UVOffset.x == 0.0f && block.g_UVOffset.y == 0.0f
+                                   && block.g_UVTiling.x == 1.0f && block.g_UVTiling.y == 1.0f
+                                   && block.g_AlphaTestThreshold >= 0.0f;
+        EffectVertex drawn[4];
+        const QuadSpan span = plainSampling ? BillboardCellSpan(texture, vertices) : QuadSpan{};
+        if (span.empty || span.s0 != 0.0f || span.s1 != 1.0f || span.t0 != 0.0f || span.t1 != 1.0f)
+            TrimQuad(vertices, span, drawn);
+        else
+            std::copy(std::begin(vertices), std::end(vertices), drawn);
         D3D11_SUBRESOURCE_DATA data = {};
-        data.pSysMem = vertices;
-        vertexBuffer.Create(D3D11_BIND_VERTEX_BUFFER, sizeof(vertices), D3D11_USAGE_DEFAULT, &data);
+        data.pSysMem = drawn;
+        vertexBuffer.Create(D3D11_BIND_VERTEX_BUFFER, sizeof(drawn), D3D11_USAGE_DEFAULT, &data);
     }
 
     // 4. Rise.

@@ -21,6 +21,8 @@ constexpr int32_t BillboardTypeCount = 20;
 class BillboardEffect
 {
 public:
+    // The whole quad and cell; the buffer drawn may hold a smaller part of it
+    // (BillboardCellBounds.h).
     EffectVertex vertices[4];
     LxBuffer vertexBuffer;
     LxTexture* texture = nullptr;  // belongs to the texture cache

@@ -2,6 +2,7 @@
 // counted in updates with single-precision steps.
 #include "EffectTestSupport.h"
 
+#include "Effect/BillboardCellBounds.h"
 #include "Effect/BillboardEffect.h"
 #include "Shader/LxShaderManager.h"
 
@@ -204,7 +205,10 @@ TEST_F(BillboardUpdateTest, EveryActiveUpdateRebuildsTheQuadButAFinishedFadeDoes
 {
     BillboardEffect b(8);
     b.Spawn(Matrix::Identity);
+    // Whole quads here; the cut to the visible texels is BillboardTrimTest's.
+    SetBillboardTrimming(false);
     b.Update();
+    SetBillboardTrimming(true);
     ASSERT_NE(b.vertexBuffer.GetBuffer(), nullptr);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(lxtest::D3D11ReadBuffer(b.vertexBuffer.GetBuffer(), bytes));
