@@ -9,6 +9,7 @@
 #include "LxDirect3D.h"
 #include "LxSafeRelease.h"
 #include "Shader/LxShaderManager.h"
+#include "Shader/LxViewCull.h"
 #include "TextureCache.h"
 
 using DirectX::SimpleMath::Matrix;
@@ -500,7 +501,12 @@ void BillboardEffect::Draw()
     shaders.effectShader.perObjectCB.Work().g_mW = world;
     shaders.effectShader.perObjectCB.WriteWorkData();
 
-    context->Draw(4, 0);
+    // Off screen, only the draw itself is left out: the states stay as a
+    // drawn billboard leaves them.
+    Matrix viewProjection;
+    const Vector3 corners[4] = {vertices[0].pos, vertices[1].pos, vertices[2].pos, vertices[3].pos};
+    if (!lxcull::UploadedViewProjection(viewProjection) || !lxcull::OutsideView(corners, 4, world * viewProjection))
+        context->Draw(4, 0);
 
     if (additive)
         context->OMSetBlendState(alphaBlend, blendFactor, 0xFFFFFFFF);

@@ -27,32 +27,23 @@ inline bool UploadedViewProjection(DirectX::SimpleMath::Matrix& out)
 // True when every point, taken through toClip, lies beyond one and the same
 // side plane of the view volume (-w <= x, y <= w): then no triangle between
 // them can reach a pixel. Near and far are left out, which only means a few
-// more draws. Points are pushed `slack` outward from their centre first, so
-// that the CPU's rounding never drops what the GPU would just touch.
+// more draws. A point counts as beyond only by a margin, so that the CPU's
+// rounding never drops what the GPU would just touch.
 inline bool OutsideView(const DirectX::SimpleMath::Vector3* points, size_t count,
                         const DirectX::SimpleMath::Matrix& toClip)
 {
-    using DirectX::SimpleMath::Vector3;
     using DirectX::SimpleMath::Vector4;
     if (count == 0)
         return false;
-    Vector3 centre(0.0f, 0.0f, 0.0f);
-    for (size_t k = 0; k < count; ++k)
-        centre += points[k];
-    centre /= static_cast<float>(count);
     unsigned all = 0xF;
     for (size_t k = 0; k < count; ++k) {
-        Vector3 p = points[k];
-        const Vector3 d = p - centre;
-        const float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
-        p += d * 1e-4f + Vector3(d.x < 0 ? -1.0f : 1.0f, d.y < 0 ? -1.0f : 1.0f, d.z < 0 ? -1.0f : 1.0f)
-            * (1e-4f * (size + 1.0f));
-        const Vector4 q = Vector4::Transform(Vector4(p.x, p.y, p.z, 1.0f), toClip);
+        const Vector4 q = Vector4::Transform(Vector4(points[k].x, points[k].y, points[k].z, 1.0f), toClip);
+        const float margin = 1e-4f * (std::fabs(q.x) + std::fabs(q.y) + std::fabs(q.w)) + 1e-6f;
         unsigned out = 0;
-        out |= q.x < -q.w ? 1u : 0u;
-        out |= q.x > q.w ? 2u : 0u;
-        out |= q.y < -q.w ? 4u : 0u;
-        out |= q.y > q.w ? 8u : 0u;
+        out |= q.x < -q.w - margin ? 1u : 0u;
+        out |= q.x > q.w + margin ? 2u : 0u;
+        out |= q.y < -q.w - margin ? 4u : 0u;
+        out |= q.y > q.w + margin ? 8u : 0u;
         all &= out;
         if (!all)
             return false;

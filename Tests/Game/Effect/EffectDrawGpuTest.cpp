@@ -198,3 +198,45 @@ TEST_F(EffectDrawGpuTest, PoolDrawsModelEffectsFirstThenBillboardsByType)
     // Type 3 (0, 0, 0.5 at alpha 1) hides the model; the cloud (alpha 0.1) adds on top.
     ExpectPixel(image, centre, 26, 26, 128 + 26, "model, then type 3, then type 16");
 }
+
+// Billboards wholly off the screen do not reach the device, those touching it
+// do, and the picture is the one every draw gives.
+TEST_F(EffectDrawGpuTest, BillboardsOffTheScreenAreNotDrawn)
+{
+    // Camera at z = -40 looking along +z: at z = 0 the view reaches about 41
+    // to each side. A cloud's quad is 20 wide and 24 high.
+    const Vector3 places[] = {
+        {0, 0, 0},      // middle
+        {-45, 0, 0},    // across the left edge
+        {0, 28, 0},     // across the top edge
+        {90, 0, 0},     // right, off
+        {0, -70, 0},    // below, off
+        {0, 0, -90},    // behind the eye
+        {400, 0, 300},  // far right, off
+    };
+    std::vector<std::unique_ptr<BillboardEffect>> clouds;
+    for (const Vector3& at : places) {
+        auto b = std::make_unique<BillboardEffect>(16);
+        SetCamera(Vector3(0, 0, -40), Vector3(0, 0, 0));
+        b->Spawn(Matrix::CreateTranslation(at));
+        b->Update();
+        clouds.push_back(std::move(b));
+    }
+
+    auto draw = [&](bool cameraUploaded) {
+        SetCamera(Vector3(0, 0, -40), Vector3(0, 0, 0));
+        if (!cameraUploaded)
+            LxShaderManager::GetInstance().cameraCB.Work();  // changed, not uploaded: nothing is judged
+        Clear(0.1f, 0.1f, 0.2f);
+        lxtest::D3D11ResetCounters();
+        for (const auto& b : clouds)
+            b->Draw();
+        return std::make_pair(lxtest::D3D11GetCounters().draws, ReadBack());
+    };
+    const auto [allDraws, everyDraw] = draw(false);
+    const auto [draws, picture] = draw(true);
+    EXPECT_EQ(allDraws, 7u);
+    EXPECT_EQ(draws, 3u);
+    EXPECT_TRUE(picture.rgba == everyDraw.rgba);
+    EXPECT_GT(CountDifferent(picture, 26, 26, 51), 1000);
+}
