@@ -315,8 +315,8 @@ SoundEffect::SoundEffect(AudioEngine* engine, const wchar_t* waveFileName)
     }
     try
     {
-        const std::vector<uint8_t> bytes = LxAudio::ReadWholeFile(path);
-        const LxAudio::WaveFile wave = LxAudio::ParseWave(bytes.data(), bytes.size());
+        const LxAudio::FileBytes bytes = LxAudio::ReadWholeFile(path);
+        const LxAudio::WaveFile wave = LxAudio::ParseWave(bytes.data.get(), bytes.size);
         // A silent engine only checks that the samples decode.
         auto decoded = std::make_shared<LxAudio::Sound>(LxAudio::DecodeWave(wave, rate));
         decoded->name = path;

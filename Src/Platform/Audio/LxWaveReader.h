@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,11 @@ Sound DecodeWave(const WaveFile& wave, int mixRate);
 
 // wchar_t is UTF-32 here; file names go to the C library as UTF-8.
 std::string WideToUtf8(const wchar_t* text);
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+struct FileBytes
+{
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+FileBytes ReadWholeFile(const std::string& path);
 } // namespace LxAudio
