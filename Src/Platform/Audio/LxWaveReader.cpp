@@ -290,10 +290,11 @@ void FinishForMixer(const WaveFile& wave, int mixRate, Sound& sound)
     }
 }
 
-// 16-bit little-endian samples are already what the mixer plays: one copy
-// out of the file's bytes, where the decoder would read them in pieces into a
-// buffer of its own. All our sounds are of this kind.
-Sound CopyPcm16(const WaveFile& wave, int mixRate, Sound sound)
+// 16-bit little-endian samples are already what the mixer plays: the file's
+// buffer is kept as it is when the samples lie in it, or they are copied out
+// once, where the decoder would read them in pieces into a buffer of its own.
+// All our sounds are of this kind.
+Sound TakePcm16(const WaveFile& wave, int mixRate, FileBytes* file, Sound sound)
 {
     if (mixRate <= 0)
         return sound;
@@ -302,12 +303,25 @@ Sound CopyPcm16(const WaveFile& wave, int mixRate, Sound sound)
     if (frames * wave.channels > kMaxMixSamples)
         Fail("the sound is too long");
     const size_t bytes = size_t(frames) * frameBytes;
-    void* samples = SDL_malloc(bytes);
-    if (!samples)
-        Fail("out of memory for the samples");
-    lxplat::PrefaultForWrite(samples, bytes);
-    std::memcpy(samples, wave.data, bytes);
-    sound.samples.reset(static_cast<int16_t*>(samples));
+    const uint8_t* base = file ? file->data.get() : nullptr;
+    const bool inFile = base && wave.data >= base && size_t(wave.data - base) <= file->size &&
+                        bytes <= file->size - size_t(wave.data - base);
+    if (inFile && reinterpret_cast<uintptr_t>(wave.data) % alignof(int16_t) == 0)
+    {
+        sound.file = std::move(file->data);
+        file->size = 0;
+        sound.samples = reinterpret_cast<const int16_t*>(wave.data);
+    }
+    else
+    {
+        void* samples = SDL_malloc(bytes);
+        if (!samples)
+            Fail("out of memory for the samples");
+        lxplat::PrefaultForWrite(samples, bytes);
+        std::memcpy(samples, wave.data, bytes);
+        sound.decoded.reset(static_cast<int16_t*>(samples));
+        sound.samples = sound.decoded.get();
+    }
     sound.frames = uint32_t(frames);
     FinishForMixer(wave, mixRate, sound);
     return sound;
@@ -399,7 +413,7 @@ WaveFile ParseWave(const uint8_t* bytes, size_t size)
     return wave;
 }
 
-Sound DecodeWave(const WaveFile& wave, int mixRate)
+Sound DecodeWave(const WaveFile& wave, int mixRate, FileBytes* file)
 {
     Sound sound;
     sound.sampleRate = wave.sampleRate;
@@ -407,7 +421,7 @@ Sound DecodeWave(const WaveFile& wave, int mixRate)
     if (wave.dataSize == 0)
         return sound;
     if (wave.encoding == WAVE_FORMAT_PCM && wave.bitsPerSample == 16 && SDL_BYTEORDER == SDL_LIL_ENDIAN)
-        return CopyPcm16(wave, mixRate, std::move(sound));
+        return TakePcm16(wave, mixRate, file, std::move(sound));
 
     const std::vector<uint8_t> header = CanonicalHeader(wave);
     Splice splice{header.data(), header.size(), wave.data, wave.dataSize, 0};
@@ -459,7 +473,8 @@ Sound DecodeWave(const WaveFile& wave, int mixRate)
         outBytes = size_t(cvt.len_cvt);
     }
     sound.frames = uint32_t(outBytes / (sizeof(int16_t) * size_t(spec.channels)));
-    sound.samples.reset(reinterpret_cast<int16_t*>(decoded.buffer));
+    sound.decoded.reset(reinterpret_cast<int16_t*>(decoded.buffer));
+    sound.samples = sound.decoded.get();
     decoded.buffer = nullptr;
     FinishForMixer(wave, mixRate, sound);
     return sound;
