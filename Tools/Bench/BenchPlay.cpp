@@ -286,7 +286,8 @@ StartupRun RunGameOnce(const char* exe)
 // One untimed start first, so the files are in the cache; then the timed ones.
 // False when a run failed (reported, with the end of its stderr).
 bool ReportStartup(int runs, const char* exe = HALCYRA_EXE,
-                   const char* what = "start-up of the game (process start to its first title frame presented")
+                   const char* what = "start-up of the game (process start to its first title frame presented",
+                   double* median = nullptr)
 {
     if (runs <= 0)
         return true;
@@ -310,6 +311,8 @@ bool ReportStartup(int runs, const char* exe = HALCYRA_EXE,
     }
     if (!present.empty()) {
         const Stats p = Summarise(present), e = Summarise(exit);
+        if (median)
+            *median = p.median;
         std::printf("  %s, warm caches, runs: %zu): median %.1f ms, min %.1f, max %.1f; exited after it at "
                     "median %.1f ms\n",
                     what, present.size(), p.median, *std::min_element(present.begin(), present.end()), p.max, e.median);
@@ -349,10 +352,15 @@ int main(int argc, char** argv)
 
     if (startupOnly) {
         std::printf("bench_play: start-up only\n");
-        const bool game = ReportStartup(startupRuns);
+        double gameMs = 0.0, floorMs = 0.0;
+        const bool game = ReportStartup(startupRuns, HALCYRA_EXE,
+                                        "start-up of the game (process start to its first title frame presented", &gameMs);
         const bool floor = ReportStartup(startupRuns, HALCYRA_STARTUP_FLOOR,
                                          "floor: SDL, a window and a GL context, one cleared frame (process start to "
-                                         "that frame presented");
+                                         "that frame presented",
+                                         &floorMs);
+        if (game && floor && startupRuns > 0)
+            std::printf("  the game's own part (median less the floor's): %.1f ms\n", gameMs - floorMs);
         return game && floor ? 0 : 1;
     }
 
