@@ -195,6 +195,9 @@ public:
     std::unordered_map<RasterKey, RasterizerState*, StateKeyHash> rasterCache;
     std::unordered_map<SamplerKey, SamplerState*, StateKeyHash> samplerCache;
     std::unordered_map<std::string, Program*> programCache;
+    bool programsPending = false;  // some program in the cache has not been compiled yet
+    // Compiles one program that has not been drawn yet, if any.
+    void CompilePendingProgram();
 
     size_t liveObjects = 0;
     uint64_t fboGeneration = 0;  // changes whenever cached framebuffers are dropped

@@ -542,6 +542,7 @@ HRESULT Device::CreateProgram(lxshader::Stage stage, const void* bytes, SIZE_T l
     p->info = std::move(c);
     p->key = std::move(key);
     core_->programCache.emplace(p->key, p);
+    core_->programsPending = true;
     *out = p;
     return S_OK;
 }
