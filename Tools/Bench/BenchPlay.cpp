@@ -7,10 +7,12 @@
 // build the play scene and its first frame, update, draw and present per
 // frame (median and p95) and the peak resident memory.
 //   cd build && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./Tools/Bench/bench_play
-//       [--frames N] [--startup-runs N] [--short]
+//       [--frames N] [--startup-runs N] [--short] [--startup-only]
 //   2 cores: taskset -c 0,1 ./Tools/Bench/bench_play
 // --short is the form scripts/test runs: 200 frames (a beam burst among them),
-// 3 start-up runs.
+// 3 start-up runs. --startup-only times the start-up alone, and beside it the
+// floor: bench_startup_floor, which only brings up SDL, the window and the GL
+// context and presents one cleared frame, timed the same way.
 // Exit status 1 when the game or the play could not be run; figures never fail it.
 #include <windows.h>
 #include <d3d11.h>
@@ -175,7 +177,7 @@ std::string ReadFile(const std::string& path)
 // frame; a preloaded library (FirstPresent.cpp) reports the first swap over a
 // pipe. The clock starts just before the process is created, so loading and
 // linking the executable count too.
-StartupRun RunGameOnce()
+StartupRun RunGameOnce(const char* exe)
 {
     StartupRun run;
     int fds[2];
@@ -214,11 +216,11 @@ StartupRun RunGameOnce()
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (errFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-    char* argv[] = {const_cast<char*>(HALCYRA_EXE), nullptr};
+    char* argv[] = {const_cast<char*>(exe), nullptr};
 
     pid_t pid = -1;
     const double t0 = MonotonicMs();
-    const int spawned = posix_spawn(&pid, HALCYRA_EXE, &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, exe, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (errFd >= 0)
@@ -226,7 +228,7 @@ StartupRun RunGameOnce()
     if (spawned != 0) {
         close(fds[0]);
         unlink(errPath);
-        run.failure = std::string("could not start ") + HALCYRA_EXE + ": " + std::strerror(spawned);
+        run.failure = std::string("could not start ") + exe + ": " + std::strerror(spawned);
         return run;
     }
 
@@ -283,16 +285,18 @@ StartupRun RunGameOnce()
 
 // One untimed start first, so the files are in the cache; then the timed ones.
 // False when a run failed (reported, with the end of its stderr).
-bool ReportStartup(int runs)
+bool ReportStartup(int runs, const char* exe = HALCYRA_EXE,
+                   const char* what = "start-up of the game (process start to its first title frame presented",
+                   double* median = nullptr)
 {
     if (runs <= 0)
         return true;
     std::vector<double> present, exit;
     bool ok = true;
     for (int i = 0; i <= runs; ++i) {
-        const StartupRun run = RunGameOnce();
+        const StartupRun run = RunGameOnce(exe);
         if (!run.failure.empty()) {
-            std::printf("bench_play: warning: start-up run %d: the game %s\n", i, run.failure.c_str());
+            std::printf("bench_play: warning: start-up run %d: %s %s\n", i, exe, run.failure.c_str());
             const std::string& e = run.errors;
             const size_t from = e.size() > 2000 ? e.size() - 2000 : 0;
             if (!e.empty())
@@ -307,9 +311,11 @@ bool ReportStartup(int runs)
     }
     if (!present.empty()) {
         const Stats p = Summarise(present), e = Summarise(exit);
-        std::printf("  start-up of the game (process start to its first title frame presented, warm caches, "
-                    "runs: %zu): median %.1f ms, min %.1f, max %.1f; exited after it at median %.1f ms\n",
-                    present.size(), p.median, *std::min_element(present.begin(), present.end()), p.max, e.median);
+        if (median)
+            *median = p.median;
+        std::printf("  %s, warm caches, runs: %zu): median %.1f ms, min %.1f, max %.1f; exited after it at "
+                    "median %.1f ms\n",
+                    what, present.size(), p.median, *std::min_element(present.begin(), present.end()), p.max, e.median);
     }
     std::fflush(stdout);
     return ok;
@@ -318,7 +324,7 @@ bool ReportStartup(int runs)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: bench_play [--frames N] [--startup-runs N] [--short] [N]\n");
+    std::fprintf(stderr, "usage: bench_play [--frames N] [--startup-runs N] [--short] [--startup-only] [N]\n");
     return 2;
 }
 
@@ -326,12 +332,15 @@ int main(int argc, char** argv)
 {
     int frames = kDefaultFrames;
     int startupRuns = kDefaultStartupRuns;
+    bool startupOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--short")) {
             frames = 200;
             startupRuns = 3;
         } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--startup-only")) {
+            startupOnly = true;
         } else if (!std::strcmp(argv[i], "--startup-runs") && i + 1 < argc) {
             startupRuns = std::max(0, std::atoi(argv[++i]));
         } else if (argv[i][0] >= '0' && argv[i][0] <= '9') {
@@ -339,6 +348,20 @@ int main(int argc, char** argv)
         } else {
             return Usage();
         }
+    }
+
+    if (startupOnly) {
+        std::printf("bench_play: start-up only\n");
+        double gameMs = 0.0, floorMs = 0.0;
+        const bool game = ReportStartup(startupRuns, HALCYRA_EXE,
+                                        "start-up of the game (process start to its first title frame presented", &gameMs);
+        const bool floor = ReportStartup(startupRuns, HALCYRA_STARTUP_FLOOR,
+                                         "floor: SDL, a window and a GL context, one cleared frame (process start to "
+                                         "that frame presented",
+                                         &floorMs);
+        if (game && floor && startupRuns > 0)
+            std::printf("  the game's own part (median less the floor's): %.1f ms\n", gameMs - floorMs);
+        return game && floor ? 0 : 1;
     }
 
     std::printf("bench_play: %dx%d, %d frames after %d warm-up frames\n", kWidth, kHeight, frames, kWarmUp);

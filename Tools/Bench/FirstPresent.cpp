@@ -2,6 +2,9 @@
 // game's own code: at the first buffer swap it waits until the frame has been
 // drawn, then writes the monotonic clock ("seconds nanoseconds\n") to the
 // descriptor named by HALCYRA_BENCH_PRESENT_FD. Later swaps pass straight on.
+// With HALCYRA_BENCH_EXIT_AT_PRESENT=1 the process ends right there instead
+// (status 0), so a profile of the start-up holds nothing after it:
+//   HALCYRA_BENCH_EXIT_AT_PRESENT=1 LD_PRELOAD=Tools/Bench/libhalcyra_first_present.so perf record -g ./Halcyra
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,10 +33,13 @@ extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Win
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const char* fd = getenv("HALCYRA_BENCH_PRESENT_FD");
-    if (!fd || !*fd)
-        return;
-    char line[64];
-    const int n = snprintf(line, sizeof line, "%lld %ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
-    if (n > 0 && write(atoi(fd), line, static_cast<size_t>(n)) < 0)
-        return;
+    if (fd && *fd) {
+        char line[64];
+        const int n = snprintf(line, sizeof line, "%lld %ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        if (n > 0 && write(atoi(fd), line, static_cast<size_t>(n)) < 0)
+            perror("first present");
+    }
+    const char* leave = getenv("HALCYRA_BENCH_EXIT_AT_PRESENT");
+    if (leave && *leave == '1')
+        _exit(0);
 }

@@ -32,7 +32,9 @@ struct SdlFree
 // after loading.
 struct Sound
 {
-    std::unique_ptr<int16_t, SdlFree> samples; // frames * channels
+    const int16_t* samples = nullptr;             // frames * channels, held by one of these two:
+    std::unique_ptr<int16_t, SdlFree> decoded;    // what a decoder made of the file
+    std::unique_ptr<uint8_t[]> file;              // the file's own bytes, when they are the samples already
     uint32_t frames = 0;
     int channels = 0;
     uint32_t sampleRate = 0;

@@ -126,7 +126,7 @@ void EngineCore::Mix(float* out, size_t frames) noexcept
         if (!voice->playing)
             continue;
         const Sound& sound = *voice->sound;
-        const int16_t* samples = sound.samples.get();
+        const int16_t* samples = sound.samples;
         const size_t srcCh = size_t(sound.channels);
         const float gain = voice->volume * (1.0f / 32768.0f);
         uint64_t position = voice->position;
@@ -315,10 +315,10 @@ SoundEffect::SoundEffect(AudioEngine* engine, const wchar_t* waveFileName)
     }
     try
     {
-        const std::vector<uint8_t> bytes = LxAudio::ReadWholeFile(path);
-        const LxAudio::WaveFile wave = LxAudio::ParseWave(bytes.data(), bytes.size());
+        LxAudio::FileBytes bytes = LxAudio::ReadWholeFile(path);
+        const LxAudio::WaveFile wave = LxAudio::ParseWave(bytes.data.get(), bytes.size);
         // A silent engine only checks that the samples decode.
-        auto decoded = std::make_shared<LxAudio::Sound>(LxAudio::DecodeWave(wave, rate));
+        auto decoded = std::make_shared<LxAudio::Sound>(LxAudio::DecodeWave(wave, rate, &bytes));
         decoded->name = path;
         sound = std::move(decoded);
         format = wave.format;

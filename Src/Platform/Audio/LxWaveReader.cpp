@@ -1,5 +1,7 @@
 #include "LxWaveReader.h"
 
+#include <Win32/LxMemory.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -276,6 +278,54 @@ struct SdlWave
     Uint8* buffer = nullptr;
     ~SdlWave() { SDL_FreeWAV(buffer); }
 };
+
+void FinishForMixer(const WaveFile& wave, int mixRate, Sound& sound)
+{
+    sound.step = (uint64_t(wave.sampleRate) << 32) / uint64_t(mixRate);
+    if (wave.hasLoop && sound.frames > 0)
+    {
+        sound.hasLoop = true;
+        sound.loopBegin = std::min(wave.loopBegin, sound.frames - 1);
+        sound.loopEnd = std::clamp(wave.loopEnd, sound.loopBegin + 1, sound.frames);
+    }
+}
+
+// 16-bit little-endian samples are already what the mixer plays: the file's
+// buffer is kept as it is when the samples lie in it, or they are copied out
+// once, where the decoder would read them in pieces into a buffer of its own.
+// All our sounds are of this kind.
+Sound TakePcm16(const WaveFile& wave, int mixRate, FileBytes* file, Sound sound)
+{
+    if (mixRate <= 0)
+        return sound;
+    const size_t frameBytes = sizeof(int16_t) * wave.channels;
+    const uint64_t frames = wave.dataSize / frameBytes;
+    if (frames * wave.channels > kMaxMixSamples)
+        Fail("the sound is too long");
+    const size_t bytes = size_t(frames) * frameBytes;
+    const uint8_t* base = file ? file->data.get() : nullptr;
+    const bool inFile = base && wave.data >= base && size_t(wave.data - base) <= file->size &&
+                        bytes <= file->size - size_t(wave.data - base);
+    if (inFile && reinterpret_cast<uintptr_t>(wave.data) % alignof(int16_t) == 0)
+    {
+        sound.file = std::move(file->data);
+        file->size = 0;
+        sound.samples = reinterpret_cast<const int16_t*>(wave.data);
+    }
+    else
+    {
+        void* samples = SDL_malloc(bytes);
+        if (!samples)
+            Fail("out of memory for the samples");
+        lxplat::PrefaultForWrite(samples, bytes);
+        std::memcpy(samples, wave.data, bytes);
+        sound.decoded.reset(static_cast<int16_t*>(samples));
+        sound.samples = sound.decoded.get();
+    }
+    sound.frames = uint32_t(frames);
+    FinishForMixer(wave, mixRate, sound);
+    return sound;
+}
 } // namespace
 
 WaveFile ParseWave(const uint8_t* bytes, size_t size)
@@ -363,13 +413,15 @@ WaveFile ParseWave(const uint8_t* bytes, size_t size)
     return wave;
 }
 
-Sound DecodeWave(const WaveFile& wave, int mixRate)
+Sound DecodeWave(const WaveFile& wave, int mixRate, FileBytes* file)
 {
     Sound sound;
     sound.sampleRate = wave.sampleRate;
     sound.channels = wave.channels;
     if (wave.dataSize == 0)
         return sound;
+    if (wave.encoding == WAVE_FORMAT_PCM && wave.bitsPerSample == 16 && SDL_BYTEORDER == SDL_LIL_ENDIAN)
+        return TakePcm16(wave, mixRate, file, std::move(sound));
 
     const std::vector<uint8_t> header = CanonicalHeader(wave);
     Splice splice{header.data(), header.size(), wave.data, wave.dataSize, 0};
@@ -421,16 +473,10 @@ Sound DecodeWave(const WaveFile& wave, int mixRate)
         outBytes = size_t(cvt.len_cvt);
     }
     sound.frames = uint32_t(outBytes / (sizeof(int16_t) * size_t(spec.channels)));
-    sound.samples.reset(reinterpret_cast<int16_t*>(decoded.buffer));
+    sound.decoded.reset(reinterpret_cast<int16_t*>(decoded.buffer));
+    sound.samples = sound.decoded.get();
     decoded.buffer = nullptr;
-
-    sound.step = (uint64_t(wave.sampleRate) << 32) / uint64_t(mixRate);
-    if (wave.hasLoop && sound.frames > 0)
-    {
-        sound.hasLoop = true;
-        sound.loopBegin = std::min(wave.loopBegin, sound.frames - 1);
-        sound.loopEnd = std::clamp(wave.loopEnd, sound.loopBegin + 1, sound.frames);
-    }
+    FinishForMixer(wave, mixRate, sound);
     return sound;
 }
 
@@ -470,7 +516,7 @@ std::string WideToUtf8(const wchar_t* text)
     return out;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
+FileBytes ReadWholeFile(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
@@ -481,7 +527,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path)
         ~Closer() { std::fclose(file); }
     } closer{file};
 
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         size = std::ftell(file);
@@ -489,26 +535,34 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path)
     {
         if (uint64_t(size) > kMaxFileSize)
             Fail("\"" + path + "\" is too large for a sound");
-        bytes.resize(size_t(size));
-        const size_t n = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-        if (n != bytes.size() || std::ferror(file))
+        // Not zeroed first: the read fills it, or the load fails.
+        bytes.size = size_t(size);
+        bytes.data.reset(new uint8_t[bytes.size ? bytes.size : 1]);
+        lxplat::PrefaultForWrite(bytes.data.get(), bytes.size);
+        const size_t n = bytes.size == 0 ? 0 : std::fread(bytes.data.get(), 1, bytes.size, file);
+        if (n != bytes.size || std::ferror(file))
             Fail("cannot read \"" + path + "\"");
         return bytes;
     }
     // Not seekable: read in pieces.
     std::clearerr(file);
+    std::vector<uint8_t> pieces;
     uint8_t chunk[65536];
     for (;;)
     {
         const size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() > kMaxFileSize)
+        pieces.insert(pieces.end(), chunk, chunk + n);
+        if (pieces.size() > kMaxFileSize)
             Fail("\"" + path + "\" is too large for a sound");
         if (n < sizeof chunk)
             break;
     }
     if (std::ferror(file))
         Fail("cannot read \"" + path + "\"");
+    bytes.size = pieces.size();
+    bytes.data.reset(new uint8_t[bytes.size ? bytes.size : 1]);
+    if (bytes.size)
+        std::memcpy(bytes.data.get(), pieces.data(), bytes.size);
     return bytes;
 }
 } // namespace LxAudio

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,20 @@ struct WaveFile
 // anything malformed, truncated or unsupported. The result points into bytes.
 WaveFile ParseWave(const uint8_t* bytes, size_t size);
 
+struct FileBytes
+{
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+
 // Decodes the samples into 16-bit at the file's own channel count and rate,
 // ready for a mixer running at mixRate. With mixRate 0 the samples are only
 // decoded (to prove they decode) and an empty sound is returned. Throws AudioError.
-Sound DecodeWave(const WaveFile& wave, int mixRate);
+// Given the file's bytes that wave points into, a sound whose samples are
+// those bytes already (16-bit PCM) takes the buffer over instead of a copy.
+Sound DecodeWave(const WaveFile& wave, int mixRate, FileBytes* file = nullptr);
 
 // wchar_t is UTF-32 here; file names go to the C library as UTF-8.
 std::string WideToUtf8(const wchar_t* text);
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
+FileBytes ReadWholeFile(const std::string& path);
 } // namespace LxAudio

@@ -467,11 +467,13 @@ void Context::ApplyViewportAndScissor()
     }
 }
 
-void Context::BindProgramStages()
+bool Context::BindProgramStages()
 {
     GLState& gl = core_->gl();
-    const GLuint vs = vs_->program()->name;
-    const GLuint ps = ps_ ? ps_->program()->name : 0;
+    const GLuint vs = vs_->program()->Name();
+    const GLuint ps = ps_ ? ps_->program()->Name() : 0;
+    if (!vs || (ps_ && !ps))
+        return false;
     if (gl.vsProgram != vs) {
         glUseProgramStages(core_->pipeline(), GL_VERTEX_SHADER_BIT, vs);
         gl.vsProgram = vs;
@@ -480,6 +482,7 @@ void Context::BindProgramStages()
         glUseProgramStages(core_->pipeline(), GL_FRAGMENT_SHADER_BIT, ps);
         gl.psProgram = ps;
     }
+    return true;
 }
 
 bool Context::ApplyInputAssembly(bool indexed)
@@ -632,8 +635,7 @@ bool Context::PrepareDraw(bool indexed)
     core_->ApplyDepthStencil(depth_, stencilRef_, dsv_ && dsv_->readOnlyDepth());
     core_->ApplyRasterizer(raster_);
     ApplyViewportAndScissor();
-    BindProgramStages();
-    if (!ApplyInputAssembly(indexed)) {
+    if (!BindProgramStages() || !ApplyInputAssembly(indexed)) {
         ++g_counters.skippedDraws;
         return false;
     }

@@ -323,6 +323,18 @@ bool Core::RingAllocate(size_t bytes, GLuint* name, GLintptr* offset, uint8_t** 
     return true;
 }
 
+void Core::CompilePendingProgram()
+{
+    if (!programsPending)
+        return;
+    for (auto& entry : programCache)
+        if (!entry.second->compiled()) {
+            entry.second->Name();
+            return;
+        }
+    programsPending = false;
+}
+
 void Core::Release()
 {
     if (--refs_ == 0)

@@ -195,6 +195,9 @@ public:
     std::unordered_map<RasterKey, RasterizerState*, StateKeyHash> rasterCache;
     std::unordered_map<SamplerKey, SamplerState*, StateKeyHash> samplerCache;
     std::unordered_map<std::string, Program*> programCache;
+    bool programsPending = false;  // some program in the cache has not been compiled yet
+    // Compiles one program that has not been drawn yet, if any.
+    void CompilePendingProgram();
 
     size_t liveObjects = 0;
     uint64_t fboGeneration = 0;  // changes whenever cached framebuffers are dropped
@@ -530,16 +533,26 @@ bool SingleLevelSamplerFits(const D3D11_SAMPLER_DESC& desc);
 
 // ---- shaders ----
 
-// A linked separable program, shared by every shader object made from the same bytes.
+// A separable program, shared by every shader object made from the same bytes.
+// It is compiled and linked at its first draw: the game makes all its shaders
+// at start, and compiling those the title does not draw took a tenth of the
+// time to its first frame.
 class Program {
 public:
     unsigned refs = 1;
-    GLuint name = 0;
     uint64_t serial = 0;       // unique for the device's lifetime (GL names are reused)
-    lxshader::Container info;  // without the GLSL text
+    lxshader::Container info;  // the GLSL text only until it is compiled
     std::string key;
     GLuint unitBase = 0;
+    lxshader::Stage stage = lxshader::Stage::Vertex;
+    // The GL program, made now if it is not yet; 0 when OpenGL refused the source.
+    GLuint Name();
+    bool compiled() const { return compiled_; }
     void Release(Core* core);
+
+private:
+    GLuint name_ = 0;
+    bool compiled_ = false;
 };
 
 class VertexShader final : public Child<ID3D11VertexShader> {
@@ -697,7 +710,7 @@ private:
     void ApplyBlocks(const Program* program, const Stage& stage, GLuint base,
                      std::array<BlockCopy, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT>& copies, bool masked);
     GLenum GLTopology() const;
-    void BindProgramStages();
+    bool BindProgramStages();
     GLuint ClearTarget(const FboKey& key, RenderTargetView* rtv, DepthStencilView* dsv, GLint* drawBuffer);
 
     Core* core_;

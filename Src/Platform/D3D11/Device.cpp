@@ -535,40 +535,14 @@ HRESULT Device::CreateProgram(lxshader::Stage stage, const void* bytes, SIZE_T l
             return E_INVALIDARG;
     if (!core_->Use())
         return DXGI_ERROR_DEVICE_REMOVED;
-    const char* src = c.glsl.c_str();
-    GLuint prog = glCreateShaderProgramv(stage == lxshader::Stage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &src);
-    GLint linked = GL_FALSE;
-    if (prog)
-        glGetProgramiv(prog, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[2048] = {};
-        if (prog)
-            glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-        std::fprintf(stderr, "Direct3D: shader refused by OpenGL: %s\n", log);
-        if (prog)
-            glDeleteProgram(prog);
-        return E_INVALIDARG;
-    }
-    const GLuint blockBase = stage == lxshader::Stage::Pixel ? lxshader::kPixelBlockBase : 0;
-    for (const auto& b : c.blocks) {
-        GLuint index = glGetUniformBlockIndex(prog, b.name.c_str());
-        if (index != GL_INVALID_INDEX)
-            glUniformBlockBinding(prog, index, blockBase + b.slot);
-    }
     auto* p = new Program;
-    p->name = prog;
     p->serial = core_->NextSerial();
+    p->stage = stage;
     p->unitBase = stage == lxshader::Stage::Pixel ? lxshader::kPixelUnitBase : lxshader::kVertexUnitBase;
-    for (size_t i = 0; i < c.samplers.size(); ++i) {
-        GLint loc = glGetUniformLocation(prog, c.samplers[i].glslName.c_str());
-        if (loc >= 0)
-            glProgramUniform1i(prog, loc, static_cast<GLint>(p->unitBase + i));
-    }
-    c.glsl.clear();
-    c.glsl.shrink_to_fit();
     p->info = std::move(c);
     p->key = std::move(key);
     core_->programCache.emplace(p->key, p);
+    core_->programsPending = true;
     *out = p;
     return S_OK;
 }

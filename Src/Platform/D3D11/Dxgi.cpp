@@ -190,6 +190,10 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     SDL_GL_SwapWindow(window_);
     ++g_counters.presents;
     CapturePresentedFrame(this);
+    // Shaders are compiled at their first draw; those not drawn yet are
+    // compiled one a frame once the frame is up, in the time it leaves over,
+    // so that the first frame of a later scene does not wait for them.
+    core->CompilePendingProgram();
     return S_OK;
 }
 

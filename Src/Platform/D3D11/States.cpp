@@ -1,5 +1,7 @@
 #include "D3D11Internal.h"
 
+#include <cstdio>
+
 namespace lxd3d {
 
 // A state leaves its device's cache when its last reference goes; once the
@@ -47,18 +49,56 @@ SamplerState::~SamplerState()
     }
 }
 
+GLuint Program::Name()
+{
+    if (compiled_)
+        return name_;
+    compiled_ = true;
+    const char* src = info.glsl.c_str();
+    GLuint prog = glCreateShaderProgramv(stage == lxshader::Stage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &src);
+    GLint linked = GL_FALSE;
+    if (prog)
+        glGetProgramiv(prog, GL_LINK_STATUS, &linked);
+    info.glsl.clear();
+    info.glsl.shrink_to_fit();
+    if (!linked) {
+        char log[2048] = {};
+        if (prog)
+            glGetProgramInfoLog(prog, sizeof log, nullptr, log);
+        std::fprintf(stderr, "Direct3D: shader refused by OpenGL, its draws are skipped: %s\n", log);
+        if (prog)
+            glDeleteProgram(prog);
+        return 0;
+    }
+    const GLuint blockBase = stage == lxshader::Stage::Pixel ? lxshader::kPixelBlockBase : 0;
+    for (const auto& b : info.blocks) {
+        GLuint index = glGetUniformBlockIndex(prog, b.name.c_str());
+        if (index != GL_INVALID_INDEX)
+            glUniformBlockBinding(prog, index, blockBase + b.slot);
+    }
+    for (size_t i = 0; i < info.samplers.size(); ++i) {
+        GLint loc = glGetUniformLocation(prog, info.samplers[i].glslName.c_str());
+        if (loc >= 0)
+            glProgramUniform1i(prog, loc, static_cast<GLint>(unitBase + i));
+    }
+    name_ = prog;
+    return name_;
+}
+
 void Program::Release(Core* core)
 {
     if (--refs != 0)
         return;
     if (core->alive()) {
         core->programCache.erase(key);
-        GLState& gl = core->gl();
-        if (gl.vsProgram == name)
-            gl.vsProgram = ~0u;
-        if (gl.psProgram == name)
-            gl.psProgram = ~0u;
-        glDeleteProgram(name);
+        if (name_) {
+            GLState& gl = core->gl();
+            if (gl.vsProgram == name_)
+                gl.vsProgram = ~0u;
+            if (gl.psProgram == name_)
+                gl.psProgram = ~0u;
+            glDeleteProgram(name_);
+        }
     }
     delete this;
 }

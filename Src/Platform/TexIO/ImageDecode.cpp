@@ -5,6 +5,8 @@
 // instead of decoding into a partly blank image.
 #include "TexIOInternal.h"
 
+#include <Win32/LxMemory.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -78,6 +80,16 @@ namespace LxTexIO
 
     namespace
     {
+        // A zeroed buffer for a whole picture, its pages mapped in one call
+        // rather than faulted in one by one.
+        void SizePixels(std::vector<uint8_t>& pixels, size_t bytes)
+        {
+            pixels.clear();
+            pixels.reserve(bytes);
+            lxplat::PrefaultForWrite(pixels.data(), bytes);
+            pixels.resize(bytes);
+        }
+
         // Extent of one decoded frame within the readers' limits.
         bool FrameFits(uint64_t w, uint64_t h)
         {
@@ -203,7 +215,7 @@ namespace LxTexIO
             if (png_get_rowbytes(png, info) != size_t(w) * 4)
                 return false;
 
-            out.pixels.resize(size_t(w) * h * 4);
+            SizePixels(out.pixels, size_t(w) * h * 4);
             rows.resize(h);
             for (png_uint_32 y = 0; y < h; ++y)
                 rows[y] = out.pixels.data() + size_t(y) * w * 4;
@@ -283,7 +295,7 @@ namespace LxTexIO
             const JDIMENSION w = s.cinfo.output_width, h = s.cinfo.output_height;
             if (!FrameFits(w, h) || s.cinfo.output_components != 4)
                 return false;
-            out.pixels.resize(size_t(w) * h * 4);
+            SizePixels(out.pixels, size_t(w) * h * 4);
             while (s.cinfo.output_scanline < h)
             {
                 JSAMPROW row = out.pixels.data() + size_t(s.cinfo.output_scanline) * w * 4;
@@ -649,7 +661,7 @@ namespace LxTexIO
 
             const Channel cr(mr), cg(mg), cb(mb), ca(ma);
             const size_t width = size_t(w), height = size_t(h);
-            out.pixels.assign(width * height * 4, 0);
+            SizePixels(out.pixels, width * height * 4);
             bool anyAlpha = false;
             for (size_t y = 0; y < height; ++y)
             {

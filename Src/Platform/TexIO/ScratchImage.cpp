@@ -1,6 +1,8 @@
 // ScratchImage, metadata and the helpers every reader shares.
 #include "TexIOInternal.h"
 
+#include <Win32/LxMemory.h>
+
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -152,12 +154,15 @@ namespace DirectX
         Release();
         const size_t nimages = mdata.arraySize * mips;
         m_image = new (std::nothrow) Image[nimages];
-        m_memory = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]();
+        m_memory = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
         if (!m_image || !m_memory)
         {
             Release();
             return E_OUTOFMEMORY;
         }
+        // Pages mapped in one call before the zeroing, not faulted in one by one.
+        lxplat::PrefaultForWrite(m_memory, static_cast<size_t>(bytes));
+        std::memset(m_memory, 0, static_cast<size_t>(bytes));
         m_nimages = nimages;
         m_size = static_cast<size_t>(bytes);
         m_metadata = mdata;

@@ -164,6 +164,17 @@ const LoadCase kLoadCases[] = {
     {"extensible_float", ExtensibleFloat, 22050, 1, 0xFFFE, 20, [](size_t, int) { return 0.125f; }},
     {"extensible_adpcm", ExtensibleAdpcm, 22050, 1, 0xFFFE, 116,
      [](size_t i, int) { return float(i) * 100 / 32768.0f; }},
+    // Half a frame at the end of the data is dropped.
+    {"pcm16_stereo_partial_frame",
+     [](uint32_t r) {
+         std::vector<int16_t> samples = Ramp(30, 2, 64);
+         samples.push_back(32767);
+         return Pcm16(2, r, samples);
+     },
+     44100, 2, 1, 30, [](size_t i, int) { return float(i) * 64 / 32768.0f; }},
+    // Big enough for the loader to map its buffers ahead of the copy.
+    {"pcm16_stereo_long", [](uint32_t r) { return Pcm16(2, r, Ramp(70000, 2, 1)); }, 48000, 2, 1, 70000,
+     [](size_t i, int) { return float(int16_t(int(i))) / 32768.0f; }},
     {"pcm16_with_smpl", [](uint32_t r) { return Pcm16Loop(1, r, Ramp(30, 1, 512), 10, 19); }, 22050, 1, 1, 30,
      [](size_t i, int) { return float(i) * 512 / 32768.0f; }},
 };

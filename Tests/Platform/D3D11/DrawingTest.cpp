@@ -2,6 +2,7 @@
 // OpenGL does not give by itself.
 #include "D3D11TestSupport.h"
 
+#include <D3D11/ShaderContainer.h>
 #include <epoxy/gl.h>
 
 #include <string>
@@ -362,6 +363,36 @@ TEST_F(Drawing, WithoutAVertexBufferNothingIsDrawn)
     EXPECT_TRUE(Near(Pixel(16, 16), {0, 0, 255, 255}));
     EXPECT_EQ(lxtest::D3D11GetCounters().draws, 0u);
     EXPECT_EQ(lxtest::D3D11GetCounters().skippedDraws, 1u);
+}
+
+// Programs are compiled at their first draw; one that OpenGL refuses then
+// skips its draws (with a message) and leaves every other program working.
+TEST_F(Drawing, AShaderOpenGLRefusesSkipsOnlyItsOwnDraws)
+{
+    lxshader::Container c;
+    ASSERT_TRUE(lxshader::Read(g_Color_PS, sizeof g_Color_PS, c));
+    c.glsl = "#version 450\nvoid main() { this is not GLSL }\n";
+    const std::vector<uint8_t> broken = lxshader::Write(c);
+    ID3D11PixelShader* ps = nullptr;
+    ASSERT_EQ(device->CreatePixelShader(broken.data(), broken.size(), nullptr, &ps), S_OK);
+
+    Clear(0, 0, 1, 1);
+    lxtest::D3D11ResetCounters();
+    context->PSSetShader(ps, nullptr, 0);
+    ::testing::internal::CaptureStderr();
+    Draw(FullScreen(0.5f, {1, 0, 0, 1}));
+    Draw(FullScreen(0.5f, {1, 0, 0, 1}));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("shader refused by OpenGL"), std::string::npos) << said;
+    EXPECT_EQ(said.find("shader refused", said.find("shader refused") + 1), std::string::npos) << "said once";
+    EXPECT_TRUE(Near(Pixel(16, 16), {0, 0, 255, 255}));
+    EXPECT_EQ(lxtest::D3D11GetCounters().skippedDraws, 2u);
+
+    UseColorShaders();
+    Draw(FullScreen(0.5f, {0, 1, 0, 1}));
+    EXPECT_TRUE(Near(Pixel(16, 16), {0, 255, 0, 255}));
+    EXPECT_EQ(lxtest::D3D11GetCounters().draws, 1u);
+    ps->Release();
 }
 
 TEST_F(Drawing, IndexedTriangleStripWithSixteenBitIndices)

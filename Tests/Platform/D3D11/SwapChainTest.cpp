@@ -2,7 +2,10 @@
 // the read-back hook, and a window destroyed before the device.
 #include "D3D11TestSupport.h"
 
+#include <D3D11/ShaderContainer.h>
 #include <windows.h>
+
+#include <string>
 
 namespace {
 
@@ -154,6 +157,36 @@ TEST_F(SwapChain, PresentShowsTheFrameAndReadBackStartsAtTheTop)
 
     for (IUnknown* p : std::initializer_list<IUnknown*>{vs, ps, layout, m, tint, vb, rtv})
         p->Release();
+}
+
+// Shaders are compiled at their first draw; those not drawn yet are compiled
+// one a frame after the present. Programs OpenGL refuses show when that happens.
+TEST_F(SwapChain, ShadersNotDrawnYetAreCompiledOneAFrameAfterThePresent)
+{
+    DXGI_SWAP_CHAIN_DESC d = GameDesc(64, 48);
+    ASSERT_EQ(factory->CreateSwapChain(device, &d, &swapChain), S_OK);
+    lxshader::Container c;
+    ASSERT_TRUE(lxshader::Read(g_Color_PS, sizeof g_Color_PS, c));
+    ID3D11PixelShader* shaders[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        c.glsl = "#version 450\nvoid main() { not GLSL " + std::to_string(i) + " }\n";
+        const std::vector<uint8_t> bytes = lxshader::Write(c);
+        ASSERT_EQ(device->CreatePixelShader(bytes.data(), bytes.size(), nullptr, &shaders[i]), S_OK);
+    }
+    auto refusalsAtPresent = [&] {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(swapChain->Present(0, 0), S_OK);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        size_t n = 0;
+        for (size_t at = said.find("shader refused"); at != std::string::npos; at = said.find("shader refused", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(refusalsAtPresent(), 1u);
+    EXPECT_EQ(refusalsAtPresent(), 1u);
+    EXPECT_EQ(refusalsAtPresent(), 0u);
+    for (ID3D11PixelShader* ps : shaders)
+        ps->Release();
 }
 
 TEST_F(SwapChain, ADestroyedWindowStaysDrawableUntilTheSwapChainGoes)
