@@ -101,6 +101,17 @@ long HeapInUseKb()
 #endif
 }
 
+// Whether a freed block stays out of use for a while, so that ownership of
+// its address tells whether it was freed. With the sanitizer's quarantine off
+// (as for the twenty-game run) the next allocation may take it at once.
+#ifdef HALCYRA_SOAK_OWNERSHIP
+bool FreedBlocksAreHeldBack()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return !options || !std::strstr(options, "quarantine_size_mb=0");
+}
+#endif
+
 // Under the sanitizers the allocator keeps size classes apart, so the
 // resident figure settles less closely on what is in use.
 #ifdef HALCYRA_SOAK_OWNERSHIP
@@ -392,14 +403,23 @@ private:
     {
         const std::string what = std::string(Name(was)) + " -> " + Name(now) + " at frame " + std::to_string(m_frames);
 #ifdef HALCYRA_SOAK_OWNERSHIP
-        if (before) {
-            EXPECT_EQ(__sanitizer_get_ownership(before), 0) << what << ": the old scene is still allocated";
-        }
-        if (pool) {
-            EXPECT_EQ(__sanitizer_get_ownership(pool), 0) << what << ": the play's effect pool is still allocated";
-        }
-        if (board) {
-            EXPECT_EQ(__sanitizer_get_ownership(board), 0) << what << ": the old sound board is still allocated";
+        static const bool heldBack = FreedBlocksAreHeldBack();
+        if (heldBack) {
+            if (before) {
+                EXPECT_EQ(__sanitizer_get_ownership(before), 0) << what << ": the old scene is still allocated";
+            }
+            if (pool) {
+                EXPECT_EQ(__sanitizer_get_ownership(pool), 0) << what << ": the play's effect pool is still allocated";
+            }
+            if (board) {
+                EXPECT_EQ(__sanitizer_get_ownership(board), 0) << what << ": the old sound board is still allocated";
+            }
+        } else {
+            static bool said = false;
+            if (!said)
+                std::printf("[ soak ] the sanitizer's quarantine is off: a freed block may be handed out again at "
+                            "once, so the frees are left to the run with the quarantine on\n");
+            said = true;
         }
 #else
         (void)before;
