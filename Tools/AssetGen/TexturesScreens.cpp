@@ -418,7 +418,9 @@ void WriteRankList(const std::string& path)
 
 constexpr const char* kRankNames[4] = {"DAWNBRINGER", "SKY WARDEN", "WAYFARER", "FLEDGLING"};
 
-// All four names share one size: the largest at which the longest fits.
+// All four names share one size: the largest at which the longest fits. The
+// width leaves the list's number medals clear: drawn at 0.4 over the list,
+// a name 460 wide ends about 15 px right of the medals.
 void WriteRankName(const std::string& path, int rank, Gradient fill)
 {
     Canvas c(600, 140);
@@ -430,7 +432,7 @@ void WriteRankName(const std::string& path, int rank, Gradient fill)
     float k = 1;
     for (const char* name : kRankNames) {
         const Shape s = LayoutText(font, name, st);
-        k = std::min({k, 520 / (s.Hi().x - s.Lo().x), 92 / (s.Hi().y - s.Lo().y)});
+        k = std::min({k, 460 / (s.Hi().x - s.Lo().x), 92 / (s.Hi().y - s.Lo().y)});
     }
     st.size *= k, st.tracking *= k;
     Shape s = LayoutText(font, kRankNames[rank - 1], st);

@@ -150,6 +150,27 @@ TEST(TextureData, RankMarkerIsLargerThanEveryRankPicture)
     }
 }
 
+// The names are drawn at 0.4 centred at x -160 over the list (300 wide, also
+// centred at -160), whose number medals end 41 px into it: a name must start
+// clear of them, not touch them.
+TEST(TextureData, RankNamesKeepClearOfTheListsMedals)
+{
+    constexpr float medalRight = -160.0f - 150.0f + 41.0f;
+    for (const char* rank : {"Data/Texture/Rank1.png", "Data/Texture/Rank2.png", "Data/Texture/Rank3.png",
+                             "Data/Texture/Rank4.png"}) {
+        SCOPED_TRACE(rank);
+        const Image& picture = Texels(rank);
+        ASSERT_GT(picture.width, 0);
+        int left = picture.width;
+        for (int x = 0; x < picture.width && left == picture.width; ++x)
+            if (picture.CountVisible(x, 0, x + 1, picture.height) > 0)
+                left = x;
+        ASSERT_LT(left, picture.width) << "nothing to see";
+        const float screenLeft = -160.0f + (float(left) - picture.width * 0.5f) * 0.4f;
+        EXPECT_GE(screenLeft, medalRight + 8.0f);
+    }
+}
+
 int MaxAlpha(const Image& image, int x0, int y0, int x1, int y1)
 {
     int a = 0;
