@@ -299,7 +299,7 @@ void BillboardEffect::Update()
     if (color.w > 0.0f) {
         // The cut relies on the shader sampling the vertices' own coordinates
         // and discarding zero alpha.
-        const cbPerObject& block = LxShaderManager::GetInstance().effectShader.perObjectCB.Work();
+        const cbPerObject& block = LxShaderManager::GetInstance().effectShader.perObjectCB.Peek();
         const bool plainSampling = block.g_UVOffset.x == 0.0f && block.g_UVOffset.y == 0.0f
                                    && block.g_UVTiling.x == 1.0f && block.g_UVTiling.y == 1.0f
                                    && block.g_AlphaTestThreshold >= 0.0f;
