@@ -75,21 +75,10 @@ Image Load(const std::string& path)
     return image;
 }
 
-TEST(RunGameTest, TheTitleComesUpAndEscEndsTheGameWithStatusZero)
+// Frame 80 is past the fade-in: the title picture at twice its size, with the
+// prompt somewhere in its box below the centre.
+void ExpectTitle(const std::string& shot)
 {
-    const std::string shot = "screenshots/end-to-end-title.png";
-    std::filesystem::create_directories("screenshots");
-    std::filesystem::remove(shot);
-
-    const GameRun run = RunGame({{"HALCYRA_TEST_VIRTUAL_CLOCK", "1"},
-                             {"HALCYRA_TEST_ESC_AFTER_FRAMES", "90"},
-                             {"HALCYRA_TEST_CAPTURE_FRAME", "80"},
-                             {"HALCYRA_TEST_CAPTURE_PATH", shot}});
-    EXPECT_EQ(run.exitStatus, 0) << run.errors;
-    EXPECT_TRUE(MessageLines(run.errors).empty()) << run.errors;
-
-    // Frame 80 is past the fade-in: the title picture at twice its size, with
-    // the prompt somewhere in its box below the centre.
     const Image frame = Load(shot);
     const Image picture = Load("Data/Texture/Title.bmp");
     ASSERT_EQ(frame.width, 1280);
@@ -107,6 +96,98 @@ TEST(RunGameTest, TheTitleComesUpAndEscEndsTheGameWithStatusZero)
         }
     EXPECT_EQ(outside, 0);
     EXPECT_GT(inside, 5000) << "the prompt should show";
+}
+
+TEST(RunGameTest, TheTitleComesUpAndEscEndsTheGameWithStatusZero)
+{
+    const std::string shot = "screenshots/end-to-end-title.png";
+    std::filesystem::create_directories("screenshots");
+    std::filesystem::remove(shot);
+
+    const GameRun run = RunGame({{"HALCYRA_TEST_VIRTUAL_CLOCK", "1"},
+                             {"HALCYRA_TEST_ESC_AFTER_FRAMES", "90"},
+                             {"HALCYRA_TEST_CAPTURE_FRAME", "80"},
+                             {"HALCYRA_TEST_CAPTURE_PATH", shot}});
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_TRUE(MessageLines(run.errors).empty()) << run.errors;
+
+    ExpectTitle(shot);
+}
+
+// Started by its path from a folder without Data/, the game moves to its own
+// folder, where the data is: it draws the title and starts the title's sound,
+// and leaves nothing in the folder it was started from.
+TEST(RunGameTest, StartedFromAnotherFolderItFindsItsDataBesideItself)
+{
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = fs::temp_directory_path() / ("halcyra-elsewhere-" + std::to_string(getpid()));
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    fs::create_directories("screenshots");
+    const fs::path shot = fs::absolute("screenshots/end-to-end-title-from-elsewhere.png");
+    const fs::path sounds = fs::absolute("screenshots/end-to-end-title-from-elsewhere-sounds.log");
+    fs::remove(shot);
+    fs::remove(sounds);
+
+    const GameRun run = gameprocess::Run(elsewhere,
+                                         {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=90",
+                                          "HALCYRA_TEST_CAPTURE_FRAME=80", "HALCYRA_TEST_CAPTURE_PATH=" + shot.string(),
+                                          "HALCYRA_AUDIO_LOG=" + sounds.string()},
+                                         240000);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("Data/"), std::string::npos) << run.errors;
+    ExpectTitle(shot.string());
+    std::ifstream log(sounds);
+    std::string line;
+    EXPECT_TRUE(std::getline(log, line) && line.find(" Data/Sound/") != std::string::npos)
+        << "the title's sound should start: " << line;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove_all(elsewhere);
+}
+
+// A working directory with a Data/ of its own keeps the game, even when that
+// Data/ is empty: nothing there to play, so no sound starts.
+TEST(RunGameTest, AWorkingDirectoryWithDataIsKept)
+{
+    namespace fs = std::filesystem;
+    const fs::path work = fs::temp_directory_path() / ("halcyra-own-data-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "Data");
+    const fs::path sounds = work / "sounds.log";
+
+    const GameRun run = gameprocess::Run(
+        work, {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=60", "HALCYRA_AUDIO_LOG=" + sounds.string()},
+        240000);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("Data/"), std::string::npos) << run.errors;
+    EXPECT_TRUE(!fs::exists(sounds) || fs::is_empty(sounds)) << "no sound from the build's Data/";
+    fs::remove_all(work);
+}
+
+// With Data/ neither in the working directory nor beside the program, one line
+// says where the game looks for it, and the game runs on without it.
+TEST(RunGameTest, WithNoDataAnywhereOneLineSaysWhereItIsExpected)
+{
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path() / ("halcyra-nodata-" + std::to_string(getpid()));
+    fs::remove_all(top);
+    fs::create_directories(top / "bin");
+    fs::create_directories(top / "work");
+    fs::copy_file(HALCYRA_EXE, top / "bin" / "Halcyra");
+
+    const GameRun run = gameprocess::Run(top / "work", {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=60"},
+                                         240000, (top / "bin" / "Halcyra").string());
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_TRUE(MessageLines(run.errors).empty()) << run.errors;
+    std::vector<std::string> said;
+    std::istringstream in(run.errors);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Data/") != std::string::npos)
+            said.push_back(line);
+    ASSERT_EQ(said.size(), 1u) << run.errors;
+    EXPECT_NE(said[0].find((top / "work").string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find((top / "bin").string()), std::string::npos) << said[0];
+    fs::remove_all(top);
 }
 
 // A click fades the title out to white; the play after it runs on until Esc.

@@ -27,8 +27,10 @@ struct GameRun {
 
 // Starts the game in workDir (empty: the test's own working directory) with
 // the test's environment, less any HALCYRA_TEST_ variable, plus extra
-// ("NAME=value" each); kills it after timeoutMs, which fails the test.
-inline GameRun Run(const std::filesystem::path& workDir, const std::vector<std::string>& extra, int timeoutMs)
+// ("NAME=value" each); kills it after timeoutMs, which fails the test. exe is
+// the program to start: the build's game unless a test copied it elsewhere.
+inline GameRun Run(const std::filesystem::path& workDir, const std::vector<std::string>& extra, int timeoutMs,
+                   const std::string& exe = HALCYRA_EXE)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -50,8 +52,8 @@ inline GameRun Run(const std::filesystem::path& workDir, const std::vector<std::
             dup2(fd, STDERR_FILENO);
         if (!workDir.empty() && chdir(workDir.c_str()) != 0)
             _exit(126);
-        char* argv[] = {const_cast<char*>(HALCYRA_EXE), nullptr};
-        execve(HALCYRA_EXE, argv, envp.data());
+        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        execve(exe.c_str(), argv, envp.data());
         _exit(127);
     }
     if (pid < 0)
