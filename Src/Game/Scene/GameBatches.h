@@ -7,6 +7,6 @@ namespace gamebatch {
 
 constexpr int32_t CloudLinks = 10;              // billboards after a cloud chain's first
 constexpr int32_t TreeExplosionBillboards = 10; // type 7, per enemy tree
-constexpr int32_t LaunchBillboards = 10;        // type 10 or 11, per launch
+constexpr int32_t LaunchBillboards = 10;        // type 0, per attacking enemy: its bullet's launch
 
 } // namespace gamebatch

@@ -94,7 +94,8 @@ Result::Result()
     markerTexture = Fetch("Data/Texture/ResultFrame.png");
     promptTexture = Fetch("Data/Texture/Result2.png");
 
-    // Bounded, so that the count-up and the gauge cover stay on the screen.
+    // Capped at the three digits the counter has room for, so that an edited
+    // or damaged file cannot keep the count-up going for hours.
     score = ReadScoreFile(ScoreFileName);
 
     markerPos.y = Rank4Y;
