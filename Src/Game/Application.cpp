@@ -52,8 +52,9 @@ bool Application::Execute()
     if (!Init(1280, 720))
         return false;
 
-    // The title is built before the scene manager is first used, so the
-    // manager outlives the texture cache the title fills.
+    // The title is built before the scene manager is first used: the texture
+    // cache the title fills is made first, so it outlives the manager and the
+    // scene the manager deletes at exit.
     SceneBase* title = new Title();
     SceneManager::GetInstance().ChangeScene(title);
 

@@ -30,7 +30,8 @@ void EnemyBullet::Launch()
     world = Matrix::CreateTranslation(position);
     timer = 100;
 
-    // The enemy fires only at a living player; without one the bullet stays put.
+    // The enemy fires only while there is a player, also one fading out after
+    // its death; without one the bullet stays put.
     Vector3 aim(0.0f, 0.0f, 0.0f);
     if (game->player)
         aim = game->player->position - from;

@@ -1,8 +1,8 @@
 // One camera-facing (or spinning, or flat) textured quad of one of the twenty
 // billboard kinds: fire and sparks, hit flashes, explosions, ground marks,
 // marks at people and clouds. Its texture is a sprite sheet cut into cells.
-// The effect pool owns every billboard; the play scene reads dead, the x of
-// translation and writes fadeRequested directly.
+// The effect pool owns every billboard; the play scene reads dead and the x
+// of world and writes fadeRequested directly.
 #pragma once
 
 #include <d3d11.h>

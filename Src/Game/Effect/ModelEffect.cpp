@@ -129,7 +129,8 @@ void ModelEffect::Draw()
     shader.SetToDevice();
     shader.objectTransform = world;
     // At alpha 0 or below the pixel program would discard every pixel; idle
-    // and faded-out effects stay in the pool for the whole play.
+    // and faded-out effects stay in the pool (explosions for the whole play,
+    // a lead marker until its person has left).
     if (alpha > 0.0f)
         shader.DrawModel(model, alpha, nullptr);
 

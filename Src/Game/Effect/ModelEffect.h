@@ -1,7 +1,8 @@
 // A glTF model shown as a short-lived effect: the spinning lead marker on a
 // person being led (type 0) and two expanding, fading explosions where an
 // enemy tree fell (types 1 and 2). Drawn lit by the standard shader with its
-// own alpha. The pool writes active, locked and fading; the play scene reads dead.
+// own alpha. The pool writes active, locked and fading. dead marks a spent
+// explosion, which stays in its slot undrawn: the game removes none by it.
 #pragma once
 
 #include <d3d11.h>

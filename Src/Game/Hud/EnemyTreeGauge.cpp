@@ -49,7 +49,8 @@ void EnemyTreeGauge::Draw()
 
     hpRatio = tree->hp / tree->maxHp;
 
-    // The camera of the last frame; reading it marks the block for upload.
+    // This frame's camera: the frame sets it before the draw. Reading it
+    // marks the block for upload.
     const cbCamera& camera = LxShaderManager::GetInstance().cameraCB.Work();
     const Vector3 treePos = tree->world.Translation();
     const Vector3 projected = DirectX::XMVector3Project(treePos, 0.0f, 0.0f, 1280.0f, 720.0f, 0.0f, 1.0f, camera.g_mP,

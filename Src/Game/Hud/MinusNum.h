@@ -1,5 +1,6 @@
 // The minus-five-seconds flash: shown when a shot person costs five seconds
-// of the limit; it starts above the time display, sinks and fades out.
+// of the limit; it starts centred on the lower edge of the time display,
+// sinks and fades out.
 #pragma once
 
 #include <SimpleMath.h>

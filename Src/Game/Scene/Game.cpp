@@ -77,7 +77,7 @@ void Game::Release()
     DeleteOne(leftWing);
     DeleteOne(rightWing);
 
-    // Enemies are deleted with their wings at the same index.
+    // The enemies' wings; the enemies themselves go with the inhabitants.
     DeleteAll(chaseLeftWings);
     DeleteAll(chaseRightWings);
     DeleteAll(attackLeftWings);

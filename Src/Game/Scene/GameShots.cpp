@@ -1,7 +1,8 @@
 // What the shots and the wandering characters do to each other and to the
 // scenery: bullets and beams down enemies, beams wear down enemy trees,
-// bullets into people cost time, bullets bounce off trees and stop at other
-// obstacles, and enemies and people turn back at obstacles.
+// bullets into people cost time, bullets bounce off enemy trees and stop at
+// the scenery (trees, houses, fences), and enemies and people turn back at
+// obstacles.
 #include "Scene/Game.h"
 
 #include "AI/StateBase.h"

@@ -31,8 +31,9 @@ struct ScoreText
 // start of the file, so digits reaching their end make the number too long.
 ScoreText ParseScoreText(const char* bytes, size_t size, bool moreFollows);
 
-// The score in the file at `path`: 0 when the file is missing (quietly) or
-// unreadable or its content is not a score (with a line on stderr).
+// The score in the file at `path`: 0 when the file cannot be opened, as when
+// no play has written one (quietly), or cannot be read or its content is not
+// a score (with a line on stderr).
 int32_t ReadScoreFile(const char* path);
 
 // Short English name of a problem, for messages.
