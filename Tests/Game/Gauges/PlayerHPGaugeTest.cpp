@@ -126,6 +126,10 @@ TEST_F(PlayerHPGaugeTest, AHitShowsAsATrailThatShrinksAwayInSixtySevenFrames)
             break;
     }
     EXPECT_EQ(frames, 67);
+    const float ended = player->trailingHp;
+    EXPECT_LT(ended, player->hp) << "the last step passes the hit points";
+    game->Update();
+    EXPECT_EQ(player->trailingHp, ended) << "and the trail stays there";
     EXPECT_EQ(DrawBars().trail.count, 0) << "no trail left beside the bar";
     EXPECT_EQ(DrawBars().hp.right, 44 + 126 - 1);
 }
