@@ -105,6 +105,9 @@ void EnemyTree::Update()
         sway();
         shakeAngle += 40.0f;
     }
+    // A hit shakes the next update only: once the beam passes stop (time up,
+    // no player) nothing else would clear it.
+    hitThisFrame = false;
     if (falling) {
         sway();
         shakeAngle += 30.0f;

@@ -49,6 +49,7 @@ public:
     float maxHp = 1000.0f;
     float alpha = 1.0f;
     float shakeAngle = 0.0f;
+    // A beam touched it in the last beam pass; the next update shakes it once.
     bool hitThisFrame = false;
     bool fallSoundPending = true;
     int32_t stage = 0;

@@ -49,23 +49,15 @@ protected:
         game->minusNum->Reset();
     }
 
-    // The time display and the flash as the play scene's HUD pass draws them,
-    // then 16 ms of play. Returns whether the flash was drawn.
+    // The play scene's draw (its HUD pass draws the time display and the
+    // flash), then 16 ms of play. Returns whether the flash was drawn: every
+    // draw of it sinks it.
     bool HudFrame()
     {
-        bool drawn = false;
-        QuadsOf([&] {
-            if (!game->gameOver && game->IsCountDownOver())
-                game->timeDisplay->Draw();
-            if (game->player && game->player->hp > 0.0f && game->IsTimeRemaining() && game->minusNumVisible) {
-                game->minusNum->Draw();
-                drawn = true;
-                if (game->minusNum->alpha <= 0.0f)
-                    game->minusNumVisible = false;
-            }
-        });
+        const float before = flash->pos.y;
+        game->Draw();
         lxtest::AdvanceClock(16);
-        return drawn;
+        return flash->pos.y != before;
     }
 
     MinusNum* flash = nullptr;

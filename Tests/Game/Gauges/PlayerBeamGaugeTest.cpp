@@ -3,6 +3,8 @@
 // and the bar it draws from the energy its draw found.
 #include "GaugesTestSupport.h"
 
+#include "Chara/Human.h"
+#include "Hud/BeamPoint.h"
 #include "Hud/PlayerBeamGauge.h"
 #include "Hud/Time.h"
 #include "TextureCache.h"
@@ -18,7 +20,7 @@ using namespace gaugetest;
 
 struct Input {
     bool space = false;
-    bool burst = false;   // the input step fires a burst this frame
+    bool burst = false;   // the beam is charged: a held space bar fires a burst
     bool marker = false;  // a led person's marker has arrived this frame
 };
 
@@ -31,6 +33,7 @@ protected:
         game->beamGauge = new PlayerBeamGauge(game);
         gauge = game->beamGauge;
         full = static_cast<float>(gauge->texture->Desc.Width);
+        AddPlayer(Vector3(45, 0, -5));
         lxtest::ClearInjectedKeys();
     }
     void TearDown() override
@@ -39,17 +42,21 @@ protected:
         FieldTest::TearDown();
     }
 
-    // One frame as the play scene runs it: the input step's share (which
-    // comes first, in the update), then the HUD pass draws the gauge.
+    // One frame as the play scene runs it: the input step (which comes
+    // first, in the update), then the HUD pass draws the gauge. A burst frame
+    // is one with the beam charged; an arrived marker is that of a person led
+    // away far from the player.
     uint64_t Frame(const Input& input = {})
     {
         lxtest::SetKeyState(VK_SPACE, input.space);
         if (input.marker) {
-            gauge->refillAmount += 30.0f;
-            gauge->refilling = true;
+            Human* person = new Human(static_cast<int32_t>(game->humans.size()), game, -60.0f, 60.0f);
+            person->beamPoint = new BeamPoint(person);
+            person->beamPoint->arrived = true;
+            game->humans.push_back(person);
         }
-        if (input.burst && gauge->fill > 0.0f && gauge->shownFill > -1.0f)
-            gauge->fill -= 2.0f;
+        game->beamReady = input.burst;
+        game->UpdateInput();
         return QuadsOf([&] { gauge->Draw(); });
     }
 

@@ -22,6 +22,9 @@ protected:
         game->hpGauge = new PlayerHPGauge(game);
         gauge = game->hpGauge;
         player = AddPlayer(Vector3(45, 0, -5));
+        // No people or enemies come while a test runs the update.
+        game->humanSpawnTimer = 1000000;
+        game->attackSpawnTimer = 1000000;
     }
 
     // Stand-ins: 200 x 20 bars, the hit points green over an orange trail;
@@ -42,12 +45,6 @@ protected:
         QuadsOf([&] { gauge->Draw(); });
         const Image image = ReadBack();
         return {FindColour(image, 0, 200, 0), FindColour(image, 250, 150, 0)};
-    }
-    // The play scene's update lowers the trail by 1.5 a frame toward the hit points.
-    void TrailStep()
-    {
-        if (player->trailingHp > player->hp && player->trailingHp > 0.0f)
-            player->trailingHp -= 1.5f;
     }
 
     PlayerHPGauge* gauge = nullptr;
@@ -98,8 +95,8 @@ TEST_F(PlayerHPGaugeTest, WhatTheGaugeDraws)
 }
 
 // 900 of 1000 with the trail at 1000: the bar is 90 % of its texture, the
-// trail 100 %, both from (−596, 307.4) at 0.7; the trail shrinks 1.5 a frame
-// and is gone behind the bar 67 frames after the hit.
+// trail 100 %, both from (−596, 307.4) at 0.7; the play scene's update shrinks
+// the trail 1.5 a frame, and it is gone behind the bar 67 frames after the hit.
 TEST_F(PlayerHPGaugeTest, AHitShowsAsATrailThatShrinksAwayInSixtySevenFrames)
 {
     UseStandIns();
@@ -119,7 +116,7 @@ TEST_F(PlayerHPGaugeTest, AHitShowsAsATrailThatShrinksAwayInSixtySevenFrames)
     int frames = 0;
     int lastTrailRight = first.trail.right;
     while (frames < 200) {
-        TrailStep();
+        game->Update();
         ++frames;
         const Bars bars = DrawBars();
         EXPECT_LE(bars.trail.right, lastTrailRight) << "the trail only shrinks";
@@ -129,11 +126,15 @@ TEST_F(PlayerHPGaugeTest, AHitShowsAsATrailThatShrinksAwayInSixtySevenFrames)
             break;
     }
     EXPECT_EQ(frames, 67);
+    const float ended = player->trailingHp;
+    EXPECT_LT(ended, player->hp) << "the last step passes the hit points";
+    game->Update();
+    EXPECT_EQ(player->trailingHp, ended) << "and the trail stays there";
     EXPECT_EQ(DrawBars().trail.count, 0) << "no trail left beside the bar";
     EXPECT_EQ(DrawBars().hp.right, 44 + 126 - 1);
 }
 
-// The trail's share of the texture width each frame: 0.15 % less per frame.
+// The trail's share of the texture width each frame: 0.15 % less per update.
 TEST_F(PlayerHPGaugeTest, TheTrailLosesOnePointFiveThousandthsOfItsWidthAFrame)
 {
     player->hp = 900.0f;
@@ -142,7 +143,7 @@ TEST_F(PlayerHPGaugeTest, TheTrailLosesOnePointFiveThousandthsOfItsWidthAFrame)
         QuadsOf([&] { gauge->Draw(); });
         EXPECT_NEAR(gauge->trailRatio, 1.0f - 0.0015f * frame, 1e-5f);
         EXPECT_NEAR(gauge->hpRatio, 0.9f, 1e-6f);
-        TrailStep();
+        game->Update();
     }
 }
 

@@ -6,7 +6,10 @@
 #include "AI/Damage.h"
 #include "AI/LedHuman.h"
 #include "AI/contaminatedHuman.h"
+#include "Effect/EffectPool.h"
 #include "ModelCache.h"
+
+#include <vector>
 
 namespace {
 
@@ -141,6 +144,70 @@ TEST_F(ChaseEnemyTest, ThePursuitFollowsItsPersonAsPeopleAreRemoved)
         } else {
             EXPECT_TRUE(Is<WalkAround>(enemy->state));
         }
+    }
+}
+
+// The player input removes the people who have finished leaving, with their
+// entries of billboard types 13, 14 and 15 and of model type 0, and tells
+// every chasing enemy; the person moving into a freed place is looked at in
+// the same walk.
+TEST_F(ChaseEnemyTest, TheInputStepRemovesPeopleWhoHaveLeftAndEveryPursuitFollows)
+{
+    AddPlayer(Vector3(0.0f, 0.0f, -100.0f));
+    EffectPool* pool = EffectPool::GetInstance();
+    for (int i = 0; i < 4; ++i) {
+        AddPerson(game, Vector3(100.0f + 10.0f * i, 1.0f, 0.0f));
+        pool->AddBillboard(13);
+        pool->AddBillboard(14);
+        pool->AddBillboard(15);
+        pool->AddModel(0);
+    }
+    const auto entries = [pool] {
+        std::vector<std::vector<const void*>> lists;
+        for (int32_t type : {13, 14, 15}) {
+            std::vector<const void*> list;
+            for (int32_t i = 0; i < pool->GetBillboardCount(type); ++i)
+                list.push_back(pool->GetBillboard(type, i));
+            lists.push_back(list);
+        }
+        std::vector<const void*> models;
+        for (int32_t i = 0; i < pool->GetModelCount(0); ++i)
+            models.push_back(pool->GetModel(0, i));
+        lists.push_back(models);
+        return lists;
+    };
+    const auto before = entries();
+    const std::vector<Human*> people = game->humans;
+    struct Pursuit {
+        int32_t target;
+        int32_t after;  // -1: the enemy wanders
+    };
+    const Pursuit pursuits[] = {{3, 1}, {0, 0}, {2, -1}};
+    std::vector<ChaseEnemy*> enemies;
+    for (const Pursuit& p : pursuits) {
+        ChaseEnemy* enemy = AddChaser(game, Vector3(0.0f, 0.0f, 50.0f));
+        SetState(enemy, new Chase(p.target));
+        enemy->targetIndex = p.target;
+        enemies.push_back(enemy);
+    }
+
+    people[1]->finishedLeaving = true;
+    people[2]->finishedLeaving = true;
+    game->UpdateInput();
+
+    EXPECT_EQ(game->humans, (std::vector<Human*>{people[0], people[3]}));
+    for (size_t list = 0; list < before.size(); ++list) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(before[list].size(), 4u);
+        EXPECT_EQ(entries()[list], (std::vector<const void*>{before[list][0], before[list][3]}));
+    }
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ChaseTarget(enemies[i]), pursuits[i].after);
+        if (pursuits[i].after >= 0)
+            EXPECT_EQ(enemies[i]->targetIndex, pursuits[i].after);
+        else
+            EXPECT_TRUE(Is<WalkAround>(enemies[i]->state));
     }
 }
 

@@ -82,8 +82,8 @@ TEST_F(EnemyTreeTest, ATreeGrowsThroughItsStagesOnSchedule)
     EXPECT_EQ(tree.addLeafWorld, Matrix::CreateScale(0.8f) * Matrix::CreateTranslation(0.0f, 18.0f, 0.0f));
 }
 
-// The shake uses the phase before the step, so the first shaken frame sits
-// still and the next is 40 degrees on.
+// A tree hit in every frame: the shake uses the phase before the step, so the
+// first shaken frame sits still and the next is 40 degrees on.
 TEST_F(EnemyTreeTest, AHitTreeSwaysAboutItsPlaceInTheUpdatesAfterAHit)
 {
     EnemyTree tree(5.0f, 0.0f, 5.0f);
@@ -92,8 +92,8 @@ TEST_F(EnemyTreeTest, AHitTreeSwaysAboutItsPlaceInTheUpdatesAfterAHit)
     const float unshaken = tree.world._41;
 
     std::vector<float> offsets;
-    tree.hitThisFrame = true;
     for (int i = 0; i < 4; ++i) {
+        tree.hitThisFrame = true;
         tree.Update();
         offsets.push_back(tree.world._41 - 5.0f);
         EXPECT_EQ(tree.leafWorld._41, tree.world._41);
@@ -107,6 +107,28 @@ TEST_F(EnemyTreeTest, AHitTreeSwaysAboutItsPlaceInTheUpdatesAfterAHit)
     tree.Update();
     EXPECT_EQ(tree.world._41, unshaken) << "back in place, no drift";
     EXPECT_EQ(tree.shakeAngle, 160.0f);
+}
+
+// One hit, one shake: with no beam pass after it (time up, or the player
+// gone) the tree stands still again from the update after.
+TEST_F(EnemyTreeTest, AHitShakesTheTreeInTheNextUpdateOnly)
+{
+    EnemyTree tree(5.0f, 0.0f, 5.0f);
+    for (int i = 0; i < 10; ++i)
+        tree.Update();
+    tree.shakeAngle = 90.0f;  // mid-swing, so the shake shows in its place
+    tree.hitThisFrame = true;
+    tree.Update();
+    EXPECT_NEAR(tree.world._41, 5.3f, 1e-5f);
+    EXPECT_EQ(tree.leafWorld._41, tree.world._41);
+    EXPECT_EQ(tree.shakeAngle, 130.0f);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        tree.Update();
+        EXPECT_EQ(tree.world._41, 5.0f);
+        EXPECT_EQ(tree.addLeafWorld._41, 5.0f);
+        EXPECT_EQ(tree.shakeAngle, 130.0f);
+    }
 }
 
 TEST_F(EnemyTreeTest, AFallenTreeSinksFadesAndSoundsOnce)

@@ -141,6 +141,47 @@ TEST_F(HumanTest, EmptyEnemyEntriesAreSkippedAndTwoEnemiesMakeOneContamination)
                              game->chaseEnemies.end());
 }
 
+// Every chasing enemy within 3 of a wandering person makes a contamination
+// of its own, with its own random draws; the last one made is adopted.
+TEST_F(HumanTest, EveryChasingEnemyWithinThreeMakesItsOwnContamination)
+{
+    constexpr unsigned Seed = 77;
+    std::vector<int> sequence(64);
+    srand(Seed);
+    for (int& r : sequence)
+        r = rand();
+    // The random numbers one update of the person draws, found by where in
+    // the seeded sequence the next one stands.
+    const auto drawsOfAnUpdate = [&](int inReach) {
+        DeleteInhabitants(*game);
+        Human* person = AddPerson(game, Vector3(0.0f, 0.0f, 0.0f));
+        AddChaser(game, Vector3(0.0f, 0.0f, 20.0f));
+        for (int k = 0; k < inReach; ++k)
+            AddChaser(game, Vector3(0.5f * static_cast<float>(k), 0.0f, 1.0f));
+        srand(Seed);
+        person->Update();
+        const int draws = static_cast<int>(std::find(sequence.begin(), sequence.end(), rand()) - sequence.begin());
+        EXPECT_EQ(Is<contaminatedHuman>(person->state), inReach > 0) << inReach;
+        return std::make_pair(draws, person->state);
+    };
+    const int none = drawsOfAnUpdate(0).first;
+    const int one = drawsOfAnUpdate(1).first - none;
+    EXPECT_GT(one, 0);
+    for (int inReach = 2; inReach <= 3; ++inReach) {
+        SCOPED_TRACE(inReach);
+        const auto [draws, state] = drawsOfAnUpdate(inReach);
+        EXPECT_EQ(draws, none + inReach * one);
+        // The adopted state is the one made from the last draws.
+        srand(Seed);
+        for (int i = 0; i < draws - one; ++i)
+            rand();
+        const contaminatedHuman last;
+        ASSERT_TRUE(Is<contaminatedHuman>(state));
+        EXPECT_EQ(state->heading, last.heading);
+        EXPECT_EQ(static_cast<const contaminatedHuman*>(state)->framesLeft, last.framesLeft);
+    }
+}
+
 TEST_F(HumanTest, OnlyAWanderingPersonIsContaminated)
 {
     struct Case {

@@ -4,11 +4,14 @@
 
 #include "AI/StateBase.h"
 #include "Chara/AttackEnemy.h"
+#include "Chara/EnemyBullet.h"
 #include "Chara/EnemyTree.h"
 #include "Chara/Human.h"
 #include "Chara/Player.h"
 #include "Chara/PlayerBeam.h"
 #include "Chara/PlayerBullet.h"
+#include "Chara/PlayerLeftHand.h"
+#include "Chara/PlayerRightHand.h"
 #include "Chara/Wing.h"
 #include "Effect/EffectPool.h"
 #include "Hud/BeamPoint.h"
@@ -27,6 +30,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +88,13 @@ protected:
         game->humans.push_back(h);
         return h;
     }
+    EnemyBullet* AddEnemyBullet(AttackEnemy* enemy, const Vector3& at)
+    {
+        auto* b = new EnemyBullet(enemy->listIndex, game);
+        b->world = Matrix::CreateTranslation(at);
+        enemy->bullets.push_back(b);
+        return b;
+    }
     PlayerBullet* AddBullet(const Vector3& at)
     {
         auto* b = new PlayerBullet(game);
@@ -130,6 +141,60 @@ TEST_F(PassesTest, TouchingAnEnemyCosts100HitPointsThenGivesSeventyFramesOfGrace
     game->attackEnemies[1]->world = Matrix::CreateTranslation(0.0f, 0.0f, 1.0f);
     game->HitPlayerByAttackEnemy();
     EXPECT_EQ(player->hp, 700.0f);
+}
+
+// The enemy bullets' grace is not the enemies': a bullet staying inside the
+// player does not run it down and nothing resets it; every check of a bullet
+// away from the player runs it down by one; bullets of an enemy that is not
+// attacking are not looked at.
+TEST_F(PassesTest, AnEnemyBulletHurtsOnceAndItsGraceRunsDownOnlyForBulletsAway)
+{
+    const Matrix inside = Matrix::CreateTranslation(3.99f, 0.0f, 0.0f);
+    const Matrix away = Matrix::CreateTranslation(20.0f, 0.0f, 0.0f);
+    AttackEnemy* e = AddAttackEnemy(Vector3(30.0f, 0.0f, 0.0f));
+    e->attacking = true;
+    EnemyBullet* first = AddEnemyBullet(e, Vector3(20.0f, 0.0f, 0.0f));
+    // The grace is carried from play to play: 70 checks away end whatever is left.
+    for (int frame = 0; frame < 70; ++frame)
+        game->HitPlayerByEnemyBullet();
+    ASSERT_EQ(player->hp, 1000.0f);
+
+    first->world = inside;
+    for (int frame = 0; frame < 100; ++frame)
+        game->HitPlayerByEnemyBullet();
+    EXPECT_EQ(player->hp, 900.0f) << "a bullet staying inside hurts once";
+    EXPECT_EQ(player->trailingHp, 1000.0f);
+
+    first->world = away;
+    game->HitPlayerByEnemyBullet();
+    first->world = inside;
+    game->HitPlayerByEnemyBullet();
+    EXPECT_EQ(player->hp, 900.0f) << "a frame away does not end the grace (69 left)";
+
+    // Two bullets away run it down by two a frame: 34 frames leave 1.
+    EnemyBullet* second = AddEnemyBullet(e, Vector3(25.0f, 0.0f, 0.0f));
+    first->world = away;
+    for (int frame = 0; frame < 34; ++frame)
+        game->HitPlayerByEnemyBullet();
+    first->world = inside;
+    game->HitPlayerByEnemyBullet();
+    EXPECT_EQ(player->hp, 900.0f) << "the first finds 1 left, the second then takes it";
+    game->HitPlayerByEnemyBullet();
+    EXPECT_EQ(player->hp, 800.0f);
+
+    e->attacking = false;
+    first->world = away;
+    for (int frame = 0; frame < 100; ++frame)
+        game->HitPlayerByEnemyBullet();
+    e->attacking = true;
+    first->world = inside;
+    game->HitPlayerByEnemyBullet();
+    EXPECT_EQ(player->hp, 800.0f) << "the grace did not run down while the enemy was not attacking";
+
+    // Leave no grace to the next play.
+    first->world = second->world = away;
+    for (int frame = 0; frame < 35; ++frame)
+        game->HitPlayerByEnemyBullet();
 }
 
 TEST_F(PassesTest, TheLastHitStartsTheDeathAndTheFadedPlayerIsDeletedWithHandsAndWings)
@@ -362,6 +427,88 @@ TEST_F(PassesTest, ABeamCostsATreeOneHitPointWithParticlesAndAPersonBlocksItFirs
     game->BlockBeamByHumans();
     game->HitEnemyTreeByBeam();
     EXPECT_EQ(tree->hp, 998.0f);
+}
+
+// An attacking enemy's bullets that touch an obstacle (its radius plus the
+// bullet's 2) are removed, each one moving into the freed place tested too;
+// the enemy's attack ends. A bullet just out of reach flies on, and so do
+// the bullets of an enemy that is not attacking.
+TEST_F(PassesTest, EnemyBulletsAreRemovedAtEnemyTreesTreesAndHouses)
+{
+    const Vector3 at(0.0f, 0.0f, 50.0f);
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        float reach;
+    };
+    const Case cases[] = {
+        {"enemy tree", [&] {
+             auto* tree = new EnemyTree(at.x, at.y, at.z);
+             tree->Update();  // places its trunk
+             game->enemyTrees.push_back(tree);
+         }, 3.0f},
+        {"tree", [&] { game->trees.push_back(new Tree(at.x, at.y, at.z)); }, 3.0f},
+        {"blue home", [&] { game->blueHomes.push_back(new BlueHome(at.x, at.y, at.z)); }, 6.0f},
+        {"orange home", [&] { game->orangeHomes.push_back(new OrangeHome(at.x, at.y, at.z)); }, 9.0f},
+        {"red home", [&] { game->redHomes.push_back(new RedHome(at.x, at.y, at.z)); }, 10.0f},
+        {"fence", [&] { game->fences.push_back(new Fence(at.x, at.y, at.z)); }, 5.0f},
+        {"side fence", [&] { game->sideFences.push_back(new SideFence(at.x, at.y, at.z)); }, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.place();
+        AttackEnemy* attacking = AddAttackEnemy(Vector3(0.0f, 0.0f, 80.0f));
+        attacking->attacking = true;
+        const float in = c.reach - 0.01f;
+        AddEnemyBullet(attacking, at + Vector3(0.0f, 0.0f, -in));
+        AddEnemyBullet(attacking, at + Vector3(in, 0.0f, 0.0f));
+        EnemyBullet* out = AddEnemyBullet(attacking, at + Vector3(0.0f, 0.0f, c.reach + 0.01f));
+        AttackEnemy* idle = AddAttackEnemy(Vector3(0.0f, 0.0f, 90.0f));
+        EnemyBullet* idleBullet = AddEnemyBullet(idle, at);
+
+        game->BlockEnemyBullets();
+        ASSERT_EQ(attacking->bullets.size(), 1u);
+        EXPECT_EQ(attacking->bullets[0], out);
+        EXPECT_FALSE(attacking->IsAttacking());
+        ASSERT_EQ(idle->bullets.size(), 1u);
+        EXPECT_EQ(idle->bullets[0], idleBullet);
+
+        Clear(game->attackEnemies);
+        Clear(game->attackLeftWings);
+        Clear(game->attackRightWings);
+        Clear(game->enemyTrees);
+        Clear(game->trees);
+        Clear(game->blueHomes);
+        Clear(game->orangeHomes);
+        Clear(game->redHomes);
+        Clear(game->fences);
+        Clear(game->sideFences);
+    }
+}
+
+// A held left button fires in the frame of the press and every 40 frames
+// after; the hands are told to swing at each shot and keep swinging until
+// the 39th frame after it.
+TEST_F(PassesTest, AHeldLeftButtonFiresEveryFortyFramesAndSwingsTheHandsBetween)
+{
+    game->leftHand = new PlayerLeftHand(game);
+    game->rightHand = new PlayerRightHand(game);
+    lxtest::SetKeyState(VK_LBUTTON, true);
+    for (int frame = 0; frame <= 120; ++frame) {
+        SCOPED_TRACE(frame);
+        game->leftHand->swingT = 0.5f;
+        game->rightHand->swingT = 0.5f;
+        gametest::Silence(SoundId_PlayerBullet);
+        game->UpdateInput();
+        const bool shot = frame % 40 == 0;
+        EXPECT_EQ(game->playerBullets.size(), static_cast<size_t>(frame / 40 + 1));
+        EXPECT_EQ(gametest::Playing(SoundId_PlayerBullet), shot);
+        EXPECT_EQ(game->leftHand->swingT, shot ? 0.0f : 0.5f);
+        EXPECT_EQ(game->rightHand->swingT, shot ? 0.0f : 0.5f);
+        const bool swinging = frame % 40 != 39;
+        EXPECT_EQ(game->leftHandSwing, swinging);
+        EXPECT_EQ(game->rightHandSwing, swinging);
+    }
 }
 
 TEST_F(PassesTest, APersonRunningIntoAFenceTurnsOnceHoweverLongItStaysInContact)

@@ -7,6 +7,7 @@
 #include "Chara/PlayerLeftHand.h"
 #include "Chara/PlayerRightHand.h"
 #include "Chara/Wing.h"
+#include "Effect/EffectPool.h"
 #include "Hud/BlackBack.h"
 #include "Hud/CountDown.h"
 #include "Hud/Finish.h"
@@ -185,13 +186,26 @@ TEST(GameRecordTest, ReleaseDeletesWhatTheSceneOwnsAndClearsEveryReference)
     delete game;
 }
 
+// A play that ends after the player's death has no player, hands or wings.
+// Deleted as the scene manager deletes it, the scene still shows the cursor
+// that its level build hid and takes the play's effects with it (and the
+// sanitizer build sees anything else it owns left behind).
 TEST(GameRecordTest, AScenePlayerlessAfterDeathIsStillTornDown)
 {
     Game* game = new Game(Game::WithoutLevel{});
     game->playerBullets.push_back(new PlayerBullet(game));
     game->ground = new Ground;
     game->countDown = new CountDown;
+    const int hidden = ShowCursor(FALSE);
+    game->cursorHidden = true;
+    EffectPool::GetInstance()->AddBillboard(16);
+    ASSERT_EQ(EffectPool::GetInstance()->GetBillboardCount(16), 1);
+
     delete static_cast<SceneBase*>(game);
+    EXPECT_EQ(ShowCursor(FALSE), hidden) << "shown once again";
+    ShowCursor(TRUE);
+    EXPECT_EQ(EffectPool::GetInstance()->GetBillboardCount(16), 0) << "a new play starts a new pool";
+    EffectPool::DeleteInstance();
 }
 
 // Journals its own updates and deletion.
