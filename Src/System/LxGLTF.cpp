@@ -10,9 +10,14 @@
 #include <DirectXTex.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using DirectX::SimpleMath::Matrix;
 using DirectX::SimpleMath::Vector3;
@@ -333,6 +338,80 @@ namespace
         return false;
     }
 
+    // Every file tinygltf opens (the model itself, its buffers and its
+    // images) is read by ReadPlainFile. The library's own reader takes a
+    // folder for a file, asks for as many bytes as its end offset (2^63-1 on
+    // ext4) and throws, and it waits for ever on a pipe.
+    struct FileReads
+    {
+        // A name that exists but may not be read fails the model, image or
+        // not; a missing image stays a warning.
+        bool refused = false;
+    };
+
+    // A plain cap, checked before anything is allocated: no model of ours
+    // comes near it (they are a few hundred KB), and an image file this large
+    // would not decode within the texture readers' 256 MiB of pixels either.
+    constexpr off_t kMaxFileBytes = off_t(256) << 20;
+
+    bool ReadPlainFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user)
+    {
+        auto refuse = [&](const char* why) {
+            static_cast<FileReads*>(user)->refused = true;
+            *err += why;
+            return false;
+        };
+        // Non-blocking, so a pipe opens at once and is refused below.
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+        {
+            *err += "cannot open";
+            return false;
+        }
+        struct Closer
+        {
+            int fd;
+            ~Closer() { close(fd); }
+        } closer{fd};
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return refuse("not a regular file");
+        if (st.st_size > kMaxFileBytes)
+            return refuse("larger than a model's file may be");
+
+        out->resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < out->size())
+        {
+            const ssize_t n = read(fd, out->data() + got, out->size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        if (got != out->size())
+        {
+            out->clear();
+            *err += "read error";
+            return false;
+        }
+        return true;
+    }
+
+    tinygltf::FsCallbacks FileCallbacks(FileReads& reads)
+    {
+        tinygltf::FsCallbacks fs;
+        // Asks without opening: opening a pipe would wait for a writer.
+        fs.FileExists = [](const std::string& path, void*) { return access(path.c_str(), R_OK) == 0; };
+        // No ~ or variables expanded: the name as the library joined it to the model's folder.
+        fs.ExpandFilePath = [](const std::string& path, void*) { return path; };
+        fs.ReadWholeFile = ReadPlainFile;
+        fs.WriteWholeFile = nullptr;  // glTF is never written
+        fs.user_data = &reads;
+        return fs;
+    }
+
     // Depth first from each root, parents before children, children in order.
     bool WalkWorld(LxGLTFModel& result, Check& check)
     {
@@ -479,42 +558,63 @@ namespace
             if (node)
                 node->Children.clear();
     }
+
+    // Prints what tinygltf and the checks found; false when the file does not load.
+    bool Load(const std::string& path, LxGLTFModel& result)
+    {
+        const size_t dot = path.find_last_of('.');
+        const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+        const bool binary = ext == "glb";
+
+        std::cout << (binary ? "Reading binary glTF" : "Reading ASCII glTF") << std::endl;
+
+        tinygltf::TinyGLTF loader;
+        loader.SetImageLoader(CheckImage, nullptr);
+        FileReads reads;
+        loader.SetFsCallbacks(FileCallbacks(reads));
+        tinygltf::Model model;
+        std::string err, warn;
+        const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path, 1)
+                               : loader.LoadASCIIFromFile(&model, &err, &warn, path, 1);
+        if (!warn.empty())
+            std::printf("Warn: %s\n", warn.c_str());
+        if (!err.empty())
+            std::printf("Err: %s\n", err.c_str());
+        if (!ok || reads.refused)
+            return false;
+
+        Check check;
+        if (!Convert(model, result, check))
+        {
+            std::printf("Err: %s\n", check.error.c_str());
+            return false;
+        }
+        return true;
+    }
 }
 
 std::shared_ptr<LxGLTFModel> LxLoadGLTFModel(const std::string& path)
 {
-    const size_t dot = path.find_last_of('.');
-    const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    const bool binary = ext == "glb";
-
-    std::cout << (binary ? "Reading binary glTF" : "Reading ASCII glTF") << std::endl;
-
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(CheckImage, nullptr);
-    tinygltf::Model model;
-    std::string err, warn;
-    const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path, 1)
-                           : loader.LoadASCIIFromFile(&model, &err, &warn, path, 1);
-    if (!warn.empty())
-        std::printf("Warn: %s\n", warn.c_str());
-    if (!err.empty())
-        std::printf("Err: %s\n", err.c_str());
-    if (!ok)
+    // Nothing thrown by tinygltf, its JSON parser or an allocation leaves:
+    // the model fails like any other bad file and the game goes on without it.
+    std::shared_ptr<LxGLTFModel> result;
+    try
     {
-        std::printf("Failed to parse glTF\n");
-        std::fflush(stdout);
-        return nullptr;
+        result = std::make_shared<LxGLTFModel>();
+        if (Load(path, *result))
+            return result;
     }
-
-    auto result = std::make_shared<LxGLTFModel>();
-    Check check;
-    if (!Convert(model, *result, check))
+    catch (const std::exception& e)
     {
+        std::printf("Err: %s\n", e.what());
+    }
+    catch (...)
+    {
+        std::printf("Err: unknown exception\n");
+    }
+    if (result)
         Discard(*result);
-        std::printf("Err: %s\n", check.error.c_str());
-        std::printf("Failed to parse glTF\n");
-        std::fflush(stdout);
-        return nullptr;
-    }
-    return result;
+    std::printf("Failed to parse glTF\n");
+    std::fflush(stdout);
+    return nullptr;
 }

@@ -1,13 +1,19 @@
-// glTF files made to hurt: node loops wherever they sit, and images that
-// tinygltf hands on for decoding. Run under the sanitizer build, a loop that
-// kept its nodes alive shows up as a leak.
+// glTF files made to hurt: node loops wherever they sit, images that
+// tinygltf hands on for decoding, and names of things that are no files. Run
+// under the sanitizer build, a loop that kept its nodes alive shows up as a
+// leak.
 #include "GltfFixtures.h"
 
 #include "LxGLTF.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace GltfFixtures;
 using TexFixtures::TempDir;
@@ -125,4 +131,61 @@ TEST(GltfHostile, ImagesAreCheckedByThePlatformReaders)
         auto model = Load(f.WriteGltf(dir, "img" + std::to_string(n++)), &out);
         EXPECT_EQ(model != nullptr, c.loads) << c.what << ": " << out;
     }
+}
+
+// A model naming its own folder, a device or a pipe as an image or a buffer,
+// or a file larger than any model may use, fails to load with the reason,
+// throws nothing and does not wait. A folder read as a file would claim
+// 2^63-1 bytes.
+TEST(GltfHostile, NamesOfWhatIsNoPlainFileFailTheModel)
+{
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir.Path("zero.png"));
+    ASSERT_EQ(mkfifo(dir.Path("pipe.png").c_str(), 0600), 0);
+    dir.Write("huge.bin", {1});
+    ASSERT_EQ(truncate(dir.Path("huge.bin").c_str(), (off_t(256) << 20) + 1), 0);  // sparse
+    std::filesystem::create_directory(dir.Path("folder.gltf"));
+
+    // A reader that waits on the pipe is woken (its open fails) rather than
+    // hanging the test.
+    struct sigaction wake = {}, old = {};
+    wake.sa_handler = [](int) {};
+    sigaction(SIGALRM, &wake, &old);
+
+    struct Case
+    {
+        const char* what;
+        std::string image, buffer;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"image is the model's folder", ".", "", "not a regular file"},
+        {"image is the folder, percent-escaped", "%2E", "", "not a regular file"},
+        {"buffer is the model's folder", "", ".", "not a regular file"},
+        {"image is a device", "zero.png", "", "not a regular file"},
+        {"buffer is a device", "", "zero.png", "not a regular file"},
+        {"image is a pipe", "pipe.png", "", "not a regular file"},
+        {"buffer is too large", "", "huge.bin", "larger than a model's file may be"},
+        {"the model is a folder", "", "", "not a regular file"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        GltfFile f;
+        f.Node();
+        f.Root(0);
+        if (!c.image.empty())
+            f.Material({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", f.Texture(c.image)}}}}}});
+        if (!c.buffer.empty())
+            f.doc["buffers"] = json::array({{{"uri", c.buffer}, {"byteLength", 16}}});
+        const bool modelIsFolder = c.image.empty() && c.buffer.empty();
+        const std::string path = modelIsFolder ? dir.Path("folder.gltf") : f.WriteGltf(dir, "m" + std::to_string(n++));
+        std::string out;
+        alarm(5);
+        EXPECT_EQ(Load(path, &out), nullptr) << c.what << ": " << out;
+        alarm(0);
+        EXPECT_NE(out.find(c.reason), std::string::npos) << c.what << ": " << out;
+        EXPECT_NE(out.find("Failed to parse glTF"), std::string::npos) << c.what << ": " << out;
+    }
+    sigaction(SIGALRM, &old, nullptr);
 }
