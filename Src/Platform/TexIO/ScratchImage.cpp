@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 #include <new>
 #include <utility>
@@ -280,14 +282,17 @@ namespace LxTexIO
         if (!path || !*path)
             return E_INVALIDARG;
         const std::string utf8 = WideToUtf8(path);
-        FILE* f = std::fopen(utf8.c_str(), "rb");
-        if (!f)
+        // Only plain files: a device or a pipe named as a texture could block or
+        // never end. Opened without waiting, as a pipe with no writer would make
+        // a plain open wait.
+        const int fd = open(utf8.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             return kFileNotFound;
-        // Only plain files: a device or a pipe named as a texture could block or never end.
         struct stat st;
-        if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+        FILE* f = nullptr;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(f = fdopen(fd, "rb")))
         {
-            std::fclose(f);
+            close(fd);
             return kFileNotFound;
         }
         HRESULT hr = S_OK;

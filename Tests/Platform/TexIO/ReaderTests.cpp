@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <random>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace DirectX;
 using namespace TexFixtures;
@@ -278,6 +283,37 @@ TEST(TexReaders, MissingTruncatedAndRandomFilesFailEveryReader)
     }
     ScratchImage img;
     EXPECT_TRUE(FAILED(LoadFromWICFile(nullptr, WIC_FLAGS_NONE, nullptr, img)));
+}
+
+// A pipe or a device named as a texture is refused at once by every reader:
+// a pipe with no writer must not make the open wait.
+TEST(TexReaders, PipesAndDevicesAreRefusedWithoutWaiting)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.Path("pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.Path("zero.png"));
+
+    // A reader that waits is woken by the alarm (its open fails), so the test
+    // fails instead of hanging.
+    static volatile sig_atomic_t woken = 0;
+    struct sigaction wake = {}, old = {};
+    wake.sa_handler = [](int) { woken = 1; };
+    sigaction(SIGALRM, &wake, &old);
+    for (const char* name : {"pipe.png", "zero.png"})
+    {
+        for (int r = 0; r < ReaderCount; ++r)
+        {
+            woken = 0;
+            ScratchImage img;
+            TexMetadata md;
+            alarm(5);
+            EXPECT_TRUE(FAILED(RunReader(Reader(r), Wide(dir.Path(name)), &md, img))) << name << ", reader " << r;
+            alarm(0);
+            EXPECT_EQ(woken, 0) << name << ", reader " << r << " waited";
+            EXPECT_EQ(img.GetImageCount(), 0u);
+        }
+    }
+    sigaction(SIGALRM, &old, nullptr);
 }
 
 TEST(TexReaders, JapanesePathIsOpened)
