@@ -382,7 +382,7 @@ TEST(BillboardTrimPicture, TrimmedQuadsDrawTheSamePictureAsWholeOnes)
     }
 }
 
-TEST(BillboardTrimPicture, UpdateCutsTheBufferButNotTheVerticesUnlessTheShaderMovesCoordinates)
+TEST(BillboardTrimPicture, UpdateCutsTheBufferButNotTheVerticesUnlessTheShaderMovesCoordinatesOrFiltersAnisotropically)
 {
     ResetDeviceState();
     auto readQuad = [](const BillboardEffect& b, EffectVertex v[4]) {
@@ -414,4 +414,26 @@ TEST(BillboardTrimPicture, UpdateCutsTheBufferButNotTheVerticesUnlessTheShaderMo
     block = cbPerObject{};
     readQuad(cloud, drawn);
     EXPECT_EQ(std::memcmp(drawn, cloud.vertices, sizeof(drawn)), 0);
+
+    // The standing sampler asks for anisotropy, which a hardware driver gives
+    // and whose footprint reaches past the margin: whole quads there.
+    ID3D11DeviceContext* context = LxDirect3D::GetInstance().GetDeviceContext();
+    ID3D11SamplerState* standing = nullptr;
+    context->PSGetSamplers(0, 1, &standing);
+    lxtest::D3D11SamplersAsOnHardware(true);
+    ID3D11SamplerState* hardware = LxDirect3D::GetInstance().CreateSamplerState(2, 8, 0, false);
+    lxtest::D3D11SamplersAsOnHardware(false);
+    ASSERT_NE(hardware, nullptr);
+    context->PSSetSamplers(0, 1, &hardware);
+    cloud.Update();
+    readQuad(cloud, drawn);
+    EXPECT_EQ(std::memcmp(drawn, cloud.vertices, sizeof(drawn)), 0);
+
+    // On the software rasteriser the standing sampler filters trilinearly.
+    context->PSSetSamplers(0, 1, &standing);
+    cloud.Update();
+    readQuad(cloud, drawn);
+    EXPECT_LT((drawn[2].pos - drawn[0].pos).Length(), 24.0f * 0.6f);
+    hardware->Release();
+    standing->Release();
 }
