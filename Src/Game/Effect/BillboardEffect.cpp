@@ -107,7 +107,7 @@ bool BillboardEffect::IsAdditive(int32_t type)
 
 BillboardEffect::BillboardEffect(int32_t type) : type(type)
 {
-    texture = TextureCache::GetInstance().GetTexture(TextureFile(type));
+    texture = TextureCache::GetInstance().GetTexture(TextureFile(type), NoteBillboardSheet);
     LxDirect3D& d3d = LxDirect3D::GetInstance();
     cullNoneState = d3d.CreateRasterizerState(D3D11_CULL_NONE, D3D11_FILL_SOLID, true, false);
     cullBackState = d3d.CreateRasterizerState(D3D11_CULL_BACK, D3D11_FILL_SOLID, true, false);
