@@ -95,6 +95,12 @@ const char* BillboardEffect::TextureFile(int32_t type)
     return IsKnown(type) ? Looks[type].file : "Data/Texture/icon.png";
 }
 
+void BillboardEffect::LoadSheets()
+{
+    for (int32_t type = 0; type < BillboardTypeCount; ++type)
+        TextureCache::GetInstance().GetTexture(TextureFile(type), NoteBillboardSheet);
+}
+
 bool BillboardEffect::IsAdditive(int32_t type)
 {
     switch (type) {
