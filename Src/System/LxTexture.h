@@ -6,6 +6,13 @@
 
 #include <string>
 
+namespace DirectX { class ScratchImage; }
+
+// Shown the image a texture file decodes to, before a mip chain is made and
+// the texture uploaded: what the GPU copy cannot give back cheaply is taken
+// from it then, without reading the file again.
+using LxTextureDecoded = void (*)(const std::string& path, const DirectX::ScratchImage& image);
+
 class LxTexture
 {
 public:
@@ -30,7 +37,8 @@ public:
     bool Create(ID3D11Texture2D* texture);
 
     // Fills the object from an image file (LxTextureLoad.cpp).
-    bool Load(const std::string& path, bool renderTarget, bool depthStencil, bool mipmap);
+    bool Load(const std::string& path, bool renderTarget, bool depthStencil, bool mipmap,
+              LxTextureDecoded decoded = nullptr);
 
     // Releases the views and clears the path; the description stays.
     void Release();

@@ -27,11 +27,13 @@ bool LxReadTextureFile(const std::string& path, DirectX::ScratchImage& image)
 }
 
 ID3D11Texture2D* LxLoadTextureFile(const std::string& path, UINT bindFlags, bool generateMipmap, D3D11_USAGE usage,
-                                   UINT cpuAccessFlags, UINT miscFlags)
+                                   UINT cpuAccessFlags, UINT miscFlags, LxTextureDecoded decoded)
 {
     DirectX::ScratchImage image;
     if (!LxReadTextureFile(path, image))
         return nullptr;
+    if (decoded)
+        decoded(path, image);
 
     // A file that brings its own levels keeps them; a failed generation keeps the one level.
     if (generateMipmap && image.GetMetadata().mipLevels == 1)
@@ -54,7 +56,8 @@ ID3D11Texture2D* LxLoadTextureFile(const std::string& path, UINT bindFlags, bool
     return SUCCEEDED(hr) ? texture : nullptr;
 }
 
-bool LxTexture::Load(const std::string& path, bool renderTarget, bool depthStencil, bool mipmap)
+bool LxTexture::Load(const std::string& path, bool renderTarget, bool depthStencil, bool mipmap,
+                     LxTextureDecoded decoded)
 {
     Release();
     if (path.empty())
@@ -66,7 +69,7 @@ bool LxTexture::Load(const std::string& path, bool renderTarget, bool depthStenc
     if (depthStencil)
         bindFlags |= D3D11_BIND_DEPTH_STENCIL;
 
-    ID3D11Texture2D* texture = LxLoadTextureFile(path, bindFlags, mipmap, D3D11_USAGE_DEFAULT, 0, 0);
+    ID3D11Texture2D* texture = LxLoadTextureFile(path, bindFlags, mipmap, D3D11_USAGE_DEFAULT, 0, 0, decoded);
     if (!texture)
         return false;
 

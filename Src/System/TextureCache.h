@@ -15,7 +15,8 @@ public:
     static TextureCache& GetInstance();
 
     // Never null. Keys match byte for byte: "Cloud.png" and "cloud.png" are two.
-    LxTexture* GetTexture(std::string path);
+    // `decoded` sees the image only when this call is the one that loads the file.
+    LxTexture* GetTexture(std::string path, LxTextureDecoded decoded = nullptr);
 
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;

@@ -16,7 +16,7 @@ using DirectX::SimpleMath::Vector3;
 ChaseEnemy::ChaseEnemy(const Vector3& position, Game* owner)
     : game(owner)
 {
-    model = ModelCache::GetInstance().GetModel("Data/enemy/chaseEnemy.gltf");
+    model = ModelCache::GetInstance().GetModel(ModelFile);
     world = Matrix::CreateTranslation(position);
     state = new WalkAround();
 }

@@ -16,6 +16,8 @@ class StateBase;
 class ChaseEnemy final : public CharaBase
 {
 public:
+    static constexpr const char* ModelFile = "Data/enemy/chaseEnemy.gltf";
+
     // position: where it emerges (the foot of its tree).
     ChaseEnemy(const DirectX::SimpleMath::Vector3& position, Game* game);
     ~ChaseEnemy() override;

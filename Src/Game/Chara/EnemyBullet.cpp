@@ -19,7 +19,7 @@ EnemyBullet::EnemyBullet(int32_t owner, Game* scene)
     : game(scene)
     , ownerIndex(owner)
 {
-    model = ModelCache::GetInstance().GetModel("Data/enemy/enemyBullet.gltf");
+    model = ModelCache::GetInstance().GetModel(ModelFile);
 }
 
 void EnemyBullet::Launch()

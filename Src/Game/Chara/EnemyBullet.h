@@ -14,6 +14,8 @@ class Game;
 class EnemyBullet final : public CharaBase
 {
 public:
+    static constexpr const char* ModelFile = "Data/enemy/enemyBullet.gltf";
+
     // ownerIndex: its enemy's index in the play scene's attackEnemies.
     EnemyBullet(int32_t ownerIndex, Game* game);
     ~EnemyBullet() override = default;

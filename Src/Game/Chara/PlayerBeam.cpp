@@ -29,7 +29,7 @@ PlayerBeam::PlayerBeam(Game* game_) : game(game_)
 {
     if (game->player)
         world = game->player->world;
-    model = ModelCache::GetInstance().GetModel("Data/player/beam.gltf");
+    model = ModelCache::GetInstance().GetModel(ModelFile);
     additiveBlend = LxDirect3D::GetInstance().CreateBlendState(2);
     alphaBlend = LxDirect3D::GetInstance().CreateBlendState(1);
 }

@@ -12,6 +12,8 @@ class Game;
 class PlayerBeam final : public CharaBase
 {
 public:
+    static constexpr const char* ModelFile = "Data/player/beam.gltf";
+
     explicit PlayerBeam(Game* game);
     // Releases its blend states; safe after the device is gone.
     ~PlayerBeam() override;

@@ -26,7 +26,7 @@ PlayerBullet::PlayerBullet(Game* game_) : game(game_)
 {
     if (game->player)
         world = game->player->world;
-    model = ModelCache::GetInstance().GetModel("Data/player/playerBullet.gltf");
+    model = ModelCache::GetInstance().GetModel(ModelFile);
     // -0.1, 0 or 0.1: the same sequence in every run.
     const int drift = std::rand() % 3 - 1;
     bounceVelocity.x = static_cast<float>(drift) * 0.1f;

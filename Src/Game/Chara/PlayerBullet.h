@@ -15,6 +15,8 @@ class Game;
 class PlayerBullet final : public CharaBase
 {
 public:
+    static constexpr const char* ModelFile = "Data/player/playerBullet.gltf";
+
     // Draws the bounce's sideways drift from rand.
     explicit PlayerBullet(Game* game);
     ~PlayerBullet() override = default;

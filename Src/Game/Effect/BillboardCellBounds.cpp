@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "LxTexture.h"
-#include "LxTextureLoad.h"
 
 using DirectX::SimpleMath::Vector2;
 using DirectX::SimpleMath::Vector3;
@@ -51,14 +50,10 @@ bool RectOf(const EffectVertex v[4], CellRect& rect)
     return true;
 }
 
-// What is known of one texture: its coverage and the spans of the cells asked for so far.
+// What is known of one sheet file: its coverage and the spans of the cells asked for so far.
 struct SheetEntry
 {
-    std::string path;
-    UINT width = 0;
-    UINT height = 0;
     DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
-    bool usable = false;
     AlphaCoverage coverage;
     std::vector<std::pair<CellRect, QuadSpan>> cells;
 };
@@ -67,27 +62,7 @@ struct SheetEntry
 // right, only worked out again each time.
 constexpr size_t MaxCellsKept = 256;
 
-void Fill(SheetEntry& entry, const LxTexture& texture)
-{
-    entry = SheetEntry{};
-    entry.path = texture.FilePath;
-    entry.width = texture.Desc.Width;
-    entry.height = texture.Desc.Height;
-    entry.format = texture.Desc.Format;
-
-    DirectX::ScratchImage image;
-    if (!LxReadTextureFile(texture.FilePath, image))
-        return;
-    if (image.GetMetadata().format != texture.Desc.Format)
-        return;
-    AlphaCoverage coverage;
-    if (!AlphaCoverageFromImage(image, coverage))
-        return;
-    if (coverage.width != static_cast<int>(texture.Desc.Width) || coverage.height != static_cast<int>(texture.Desc.Height))
-        return;
-    entry.coverage = std::move(coverage);
-    entry.usable = true;
-}
+std::unordered_map<std::string, SheetEntry> g_sheets;
 
 } // namespace
 
@@ -236,6 +211,17 @@ void TrimQuad(const EffectVertex in[4], const QuadSpan& span, EffectVertex out[4
     }
 }
 
+void NoteBillboardSheet(const std::string& path, const DirectX::ScratchImage& image)
+{
+    SheetEntry entry;
+    if (!AlphaCoverageFromImage(image, entry.coverage)) {
+        g_sheets.erase(path);
+        return;
+    }
+    entry.format = image.GetMetadata().format;
+    g_sheets[path] = std::move(entry);
+}
+
 QuadSpan BillboardCellSpan(const LxTexture* texture, const EffectVertex vertices[4])
 {
     const QuadSpan whole;
@@ -249,19 +235,19 @@ QuadSpan BillboardCellSpan(const LxTexture* texture, const EffectVertex vertices
     if (!RectOf(vertices, rect))
         return whole;
 
-    static std::unordered_map<const LxTexture*, SheetEntry> sheets;
-    SheetEntry& entry = sheets[texture];
-    if (entry.path != texture->FilePath || entry.width != texture->Desc.Width || entry.height != texture->Desc.Height
-        || entry.format != texture->Desc.Format)
-        Fill(entry, *texture);
-    if (!entry.usable)
+    const auto found = g_sheets.find(texture->FilePath);
+    if (found == g_sheets.end())
+        return whole;
+    SheetEntry& entry = found->second;
+    if (entry.coverage.width != static_cast<int>(texture->Desc.Width)
+        || entry.coverage.height != static_cast<int>(texture->Desc.Height) || entry.format != texture->Desc.Format)
         return whole;
 
     for (const auto& cell : entry.cells)
         if (cell.first == rect)
             return cell.second;
-    const float w = static_cast<float>(entry.width);
-    const float h = static_cast<float>(entry.height);
+    const float w = static_cast<float>(entry.coverage.width);
+    const float h = static_cast<float>(entry.coverage.height);
     const QuadSpan span = LiveCellSpan(entry.coverage, rect.left * w, rect.top * h, rect.right * w, rect.bottom * h);
     if (entry.cells.size() < MaxCellsKept)
         entry.cells.emplace_back(rect, span);

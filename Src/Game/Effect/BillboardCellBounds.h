@@ -8,6 +8,7 @@
 #include <DirectXTex.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Shader/EffectShader/LxEffectShader.h"
@@ -50,11 +51,16 @@ QuadSpan LiveCellSpan(const AlphaCoverage& coverage, float x0, float y0, float x
 // An empty span gives a quad of no area.
 void TrimQuad(const EffectVertex in[4], const QuadSpan& span, EffectVertex out[4]);
 
-// The live span of the cell a billboard's vertices show. The texture's file is
-// decoded once (the texture itself stays on the GPU) and each cell's span is
-// kept for the run. The whole quad (no trimming) when the texture has other
-// than one level and one slice, came from no file, its file cannot be read or
-// no longer matches it, or the quad is not laid out as BillboardEffect lays it.
+// Keeps the coverage of a sheet from the image its texture is loaded from (an
+// LxTextureDecoded for TextureCache::GetTexture), so that no frame reads the
+// file again; a later note of the same path replaces it.
+void NoteBillboardSheet(const std::string& path, const DirectX::ScratchImage& image);
+
+// The live span of the cell a billboard's vertices show, from the coverage
+// noted for the texture's file; each cell's span is kept for the run. The
+// whole quad (no trimming) when the texture has other than one level and one
+// slice, its file was loaded without a note or no longer matches it, or the
+// quad is not laid out as BillboardEffect lays it.
 QuadSpan BillboardCellSpan(const LxTexture* texture, const EffectVertex vertices[4]);
 
 // For tests comparing pictures: off makes every billboard draw its whole quad.

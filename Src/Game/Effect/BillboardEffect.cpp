@@ -95,6 +95,12 @@ const char* BillboardEffect::TextureFile(int32_t type)
     return IsKnown(type) ? Looks[type].file : "Data/Texture/icon.png";
 }
 
+void BillboardEffect::LoadSheets()
+{
+    for (int32_t type = 0; type < BillboardTypeCount; ++type)
+        TextureCache::GetInstance().GetTexture(TextureFile(type), NoteBillboardSheet);
+}
+
 bool BillboardEffect::IsAdditive(int32_t type)
 {
     switch (type) {
@@ -107,7 +113,7 @@ bool BillboardEffect::IsAdditive(int32_t type)
 
 BillboardEffect::BillboardEffect(int32_t type) : type(type)
 {
-    texture = TextureCache::GetInstance().GetTexture(TextureFile(type));
+    texture = TextureCache::GetInstance().GetTexture(TextureFile(type), NoteBillboardSheet);
     LxDirect3D& d3d = LxDirect3D::GetInstance();
     cullNoneState = d3d.CreateRasterizerState(D3D11_CULL_NONE, D3D11_FILL_SOLID, true, false);
     cullBackState = d3d.CreateRasterizerState(D3D11_CULL_BACK, D3D11_FILL_SOLID, true, false);
@@ -298,11 +304,14 @@ void BillboardEffect::Update()
     // discarded fragment by fragment, and clouds fill screens of them.
     if (color.w > 0.0f) {
         // The cut relies on the shader sampling the vertices' own coordinates
-        // and discarding zero alpha.
-        const cbPerObject& block = LxShaderManager::GetInstance().effectShader.perObjectCB.Peek();
+        // and discarding zero alpha, and on a footprint no wider than a
+        // bilinear one: an anisotropic read of a flat mark seen at a grazing
+        // angle reaches past the cut's margin.
+        LxEffectShader& shader = LxShaderManager::GetInstance().effectShader;
+        const cbPerObject& block = shader.perObjectCB.Peek();
         const bool plainSampling = block.g_UVOffset.x == 0.0f && block.g_UVOffset.y == 0.0f
                                    && block.g_UVTiling.x == 1.0f && block.g_UVTiling.y == 1.0f
-                                   && block.g_AlphaTestThreshold >= 0.0f;
+                                   && block.g_AlphaTestThreshold >= 0.0f && !shader.SamplesAnisotropically();
         EffectVertex drawn[4];
         const QuadSpan span = plainSampling ? BillboardCellSpan(texture, vertices) : QuadSpan{};
         if (span.empty || span.s0 != 0.0f || span.s1 != 1.0f || span.t0 != 0.0f || span.t1 != 1.0f)

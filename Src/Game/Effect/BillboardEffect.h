@@ -76,6 +76,9 @@ public:
 
     // The texture file of a type ("Data/Texture/icon.png" outside 0-19).
     static const char* TextureFile(int32_t type);
+    // Loads the sheets of every type through the texture cache, as the
+    // constructor does, with the live cells of each noted from its decode.
+    static void LoadSheets();
     // Types drawn with additive blending.
     static bool IsAdditive(int32_t type);
 };

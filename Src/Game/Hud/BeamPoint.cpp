@@ -24,7 +24,7 @@ void BindBlend(ID3D11BlendState* state)
 BeamPoint::BeamPoint(Human* person)
     : owner(person)
 {
-    texture = TextureCache::GetInstance().GetTexture("Data/Texture/BeamPoint.png");
+    texture = TextureCache::GetInstance().GetTexture(TextureFile);
     target = Vector3(150.0f, -300.0f, 0.0f);
     angle = 0.0f;
     arrived = false;

@@ -13,6 +13,8 @@ class Human;
 class BeamPoint final : public TextureBase
 {
 public:
+    static constexpr const char* TextureFile = "Data/Texture/BeamPoint.png";
+
     // Projects the person's position with the camera of the last frame.
     explicit BeamPoint(Human* owner);
     // Not virtual: the person deletes its marker as a BeamPoint.

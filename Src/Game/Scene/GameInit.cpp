@@ -6,13 +6,18 @@
 
 #include "Application.h"
 #include "Chara/AttackEnemy.h"
+#include "Chara/ChaseEnemy.h"
+#include "Chara/EnemyBullet.h"
 #include "Chara/EnemyTree.h"
 #include "Chara/Human.h"
 #include "Chara/Player.h"
+#include "Chara/PlayerBeam.h"
+#include "Chara/PlayerBullet.h"
 #include "Chara/PlayerLeftHand.h"
 #include "Chara/PlayerRightHand.h"
 #include "Chara/Wing.h"
 #include "Effect/EffectPool.h"
+#include "Hud/BeamPoint.h"
 #include "Hud/BlackBack.h"
 #include "Hud/CountDown.h"
 #include "Hud/EnemyTreeGauge.h"
@@ -23,9 +28,11 @@
 #include "Hud/PlayerHPGauge.h"
 #include "Hud/QX.h"
 #include "Hud/Time.h"
+#include "ModelCache.h"
 #include "Object/Scenery.h"
 #include "Shader/LxShaderManager.h"
 #include "Sound/SoundBoard.h"
+#include "TextureCache.h"
 
 #include <cstdlib>
 
@@ -244,6 +251,15 @@ void Game::Init()
             pool->SpawnBillboard(Matrix::CreateTranslation(p), 16);
         }
     }
+
+    // What comes later in the play (chasing enemies, shots, the marker of a
+    // led person, effects no list holds yet) finds its files loaded: a file
+    // read inside a frame is a hitch.
+    for (const char* file : {ChaseEnemy::ModelFile, gamebatch::ChaseLeftWingFile, gamebatch::ChaseRightWingFile,
+                             EnemyBullet::ModelFile, PlayerBullet::ModelFile, PlayerBeam::ModelFile})
+        ModelCache::GetInstance().GetModel(file);
+    TextureCache::GetInstance().GetTexture(BeamPoint::TextureFile);
+    BillboardEffect::LoadSheets();
 
     if (player)
         SoundBoard::GetInstance()->Play(SoundId_GameBGM);

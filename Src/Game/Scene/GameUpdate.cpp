@@ -225,8 +225,8 @@ void Game::Update()
             if (tree->hp > 0.0f) {
                 const Vector3 at(tree->baseMatrix._41, tree->baseMatrix._42, tree->baseMatrix._43);
                 chaseEnemies.push_back(new ChaseEnemy(at, this));
-                chaseLeftWings.push_back(new Wing("Data/enemy/chaseEnemyLeftWing.gltf", this));
-                chaseRightWings.push_back(new Wing("Data/enemy/chaseEnemyRightWing.gltf", this));
+                chaseLeftWings.push_back(new Wing(gamebatch::ChaseLeftWingFile, this));
+                chaseRightWings.push_back(new Wing(gamebatch::ChaseRightWingFile, this));
                 pool->AddBillboard(3);
                 pool->AddBillboard(5);
                 pool->AddBillboard(15);

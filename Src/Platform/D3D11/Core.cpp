@@ -605,6 +605,8 @@ void Core::PrepareClear()
     gl_.rasterId = GLState::kUnknown;
 }
 
+bool g_samplersAsOnHardware = false;
+
 // Software rasterisers filter anisotropically by brute force: the game's
 // repeated ground texture alone costs seconds a frame on llvmpipe. There the
 // anisotropic filter is plain trilinear filtering, which is all the frame
@@ -615,7 +617,20 @@ bool IsSoftwareRasteriser()
         const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         return r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "swrast"));
     }();
-    return software;
+    return software && !g_samplersAsOnHardware;
+}
+
+bool AnisotropySupported()
+{
+    static const bool supported = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46;
+    return supported;
+}
+
+float EffectiveAnisotropy(const D3D11_SAMPLER_DESC& d)
+{
+    if ((static_cast<unsigned>(d.Filter) & 0x40) == 0 || !AnisotropySupported() || IsSoftwareRasteriser())
+        return 1.0f;
+    return static_cast<float>(d.MaxAnisotropy < 1 ? 1 : (d.MaxAnisotropy > 16 ? 16 : d.MaxAnisotropy));
 }
 
 bool SingleLevelSamplerFits(const D3D11_SAMPLER_DESC& d)
@@ -648,11 +663,8 @@ void ConfigureSampler(GLuint s, const D3D11_SAMPLER_DESC& d, bool singleLevel)
     glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.MinLOD);
     glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, d.MaxLOD);
     glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, d.BorderColor);
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46) {
-        float aniso = anisotropic ? static_cast<float>(d.MaxAnisotropy < 1 ? 1 : (d.MaxAnisotropy > 16 ? 16 : d.MaxAnisotropy)) : 1.0f;
-        if (IsSoftwareRasteriser()) aniso = 1.0f;
-        glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
-    }
+    if (AnisotropySupported())
+        glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, EffectiveAnisotropy(d));
     if (f & 0x80) {
         glSamplerParameteri(s, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glSamplerParameteri(s, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(GLCompare(d.ComparisonFunc)));

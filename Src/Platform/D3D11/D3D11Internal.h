@@ -513,6 +513,8 @@ public:
     GLuint name() const { return name_; }
     // For views of one mip level, or 0 (see SingleLevelSamplerFits).
     GLuint singleLevelName() const { return singleLevel_; }
+    // As configured in GL, which may be less than the description asks.
+    bool anisotropic() const { return anisotropic_; }
 
 private:
     bool Implements(REFIID riid) const override { return IidIn<IUnknown, ID3D11DeviceChild, ID3D11SamplerState>(riid); }
@@ -520,6 +522,7 @@ private:
     SamplerKey key_;
     GLuint name_ = 0;
     GLuint singleLevel_ = 0;
+    bool anisotropic_ = false;
 };
 
 // Fills `sampler` (a GL sampler object) from a description. `singleLevel`
@@ -530,6 +533,11 @@ void ConfigureSampler(GLuint sampler, const D3D11_SAMPLER_DESC& desc, bool singl
 // detail then decides nothing), and a software rasteriser skips the
 // derivatives and the second fetch of the mip blend.
 bool SingleLevelSamplerFits(const D3D11_SAMPLER_DESC& desc);
+// The maximum anisotropy a sampler of that description filters with here;
+// 1 when it filters without (not asked for, not supported, or a software rasteriser).
+float EffectiveAnisotropy(const D3D11_SAMPLER_DESC& desc);
+// Test hook: samplers are configured as on a hardware driver whatever the renderer.
+extern bool g_samplersAsOnHardware;
 
 // ---- shaders ----
 

@@ -117,6 +117,11 @@ bool D3D11ReadBuffer(ID3D11Buffer* buffer, std::vector<uint8_t>& bytes)
     return true;
 }
 
+void D3D11SamplersAsOnHardware(bool on)
+{
+    g_samplersAsOnHardware = on;
+}
+
 size_t D3D11LiveObjectCount(ID3D11Device* device)
 {
     Device* d = DeviceFromUnknown(device);

@@ -1,5 +1,7 @@
 #include "D3D11Internal.h"
 
+#include <LxD3D11Driver.h>
+
 #include <cstdio>
 
 namespace lxd3d {
@@ -26,7 +28,7 @@ RasterizerState::~RasterizerState()
 }
 
 SamplerState::SamplerState(Core* core, const D3D11_SAMPLER_DESC& desc, const SamplerKey& key)
-    : Child(core), desc_(desc), key_(key)
+    : Child(core), desc_(desc), key_(key), anisotropic_(EffectiveAnisotropy(desc) > 1.0f)
 {
     glCreateSamplers(1, &name_);
     ConfigureSampler(name_, desc_);
@@ -113,3 +115,8 @@ InputLayout::~InputLayout()
 }
 
 } // namespace lxd3d
+
+bool LxSamplerFiltersAnisotropically(ID3D11SamplerState* sampler)
+{
+    return sampler && static_cast<lxd3d::SamplerState*>(sampler)->anisotropic();
+}

@@ -177,17 +177,22 @@ TEST(BillboardCellBounds, TrimmedCornersKeepTheCoordinatesTheWholeQuadGivesThem)
         EXPECT_EQ(cut[i].pos, cut[0].pos) << "an empty cell leaves a quad of no area";
 }
 
-TEST(BillboardCellBounds, SpanOfATextureComesFromItsFileAndOnlyASingleLevelOneIsCut)
+TEST(BillboardCellBounds, SpanOfATextureComesFromTheDecodeThatLoadedItAndOnlyASingleLevelOneIsCut)
 {
     const std::string path = TempPath("corner_blob.png");
+    const std::string unnotedPath = TempPath("corner_blob_unnoted.png");
     ASSERT_TRUE(SavePng(CornerBlobPicture(), path));
+    ASSERT_TRUE(SavePng(CornerBlobPicture(), unnotedPath));
     EffectVertex cell0[4], cell1[4];
     CellQuad(cell0, 0.0f, 0.0f, 0.5f, 1.0f);
     CellQuad(cell1, 0.5f, 0.0f, 1.0f, 1.0f);
 
     auto plain = std::make_unique<LxTexture>();
-    ASSERT_TRUE(plain->Load(path, false, false, false));
+    ASSERT_TRUE(plain->Load(path, false, false, false, NoteBillboardSheet));
     ASSERT_EQ(plain->Desc.MipLevels, 1u);
+    // Spans come from what the load decoded: the file is not read again, so
+    // damaging it now changes nothing.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "\x89PNG\r\n";
     const QuadSpan corner = BillboardCellSpan(plain.get(), cell0);
     EXPECT_FALSE(corner.empty);
     EXPECT_FLOAT_EQ(corner.s0, 0.0f);
@@ -203,26 +208,38 @@ TEST(BillboardCellBounds, SpanOfATextureComesFromItsFileAndOnlyASingleLevelOneIs
     EXPECT_FALSE(off.empty);
     EXPECT_EQ(off.s1 - off.s0, 1.0f);
 
-    // Lower levels spread the alpha: a mip-mapped texture keeps whole quads.
-    auto mipped = std::make_unique<LxTexture>();
-    ASSERT_TRUE(mipped->Load(path, false, false, true));
-    ASSERT_GT(mipped->Desc.MipLevels, 1u);
-    const QuadSpan chained = BillboardCellSpan(mipped.get(), cell1);
-    EXPECT_FALSE(chained.empty);
-    EXPECT_EQ(chained.t1 - chained.t0, 1.0f);
+    auto whole = [&](const LxTexture* texture) {
+        const QuadSpan span = BillboardCellSpan(texture, cell1);
+        return !span.empty && span.s0 == 0.0f && span.s1 == 1.0f && span.t0 == 0.0f && span.t1 == 1.0f;
+    };
+    struct Case {
+        const char* name;
+        const std::string& file;
+        bool note, mipmap;
+    };
+    ASSERT_TRUE(SavePng(CornerBlobPicture(), path));
+    const Case wholeCases[] = {
+        {"lower levels spread the alpha", path, true, true},
+        {"loaded without a note", unnotedPath, false, false},
+    };
+    for (const Case& c : wholeCases) {
+        SCOPED_TRACE(c.name);
+        auto texture = std::make_unique<LxTexture>();
+        ASSERT_TRUE(texture->Load(c.file, false, false, c.mipmap, c.note ? NoteBillboardSheet : nullptr));
+        EXPECT_TRUE(whole(texture.get()));
+    }
 
-    // A file damaged after its texture was loaded: nothing to go by, whole quads.
-    auto later = std::make_unique<LxTexture>();
-    ASSERT_TRUE(later->Load(path, false, false, false));
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << "\x89PNG\r\n";
-    const QuadSpan damaged = BillboardCellSpan(later.get(), cell1);
-    EXPECT_FALSE(damaged.empty);
-    EXPECT_EQ(damaged.s1 - damaged.s0, 1.0f);
+    // A note of another picture under the same name does not fit the texture.
+    DirectX::ScratchImage other;
+    ASSERT_TRUE(SUCCEEDED(other.Initialize2D(DXGI_FORMAT_R8G8B8A8_UNORM, 4, 1, 1, 1)));
+    NoteBillboardSheet(path, other);
+    EXPECT_TRUE(whole(plain.get()));
 
-    // A texture made in memory has no file to read.
+    // A texture made in memory has no file to go by.
     const auto solid = SolidTexture(32, 16, 255, 255, 255, 0);
-    EXPECT_FALSE(BillboardCellSpan(solid.get(), cell1).empty);
+    EXPECT_TRUE(whole(solid.get()));
     std::filesystem::remove(path);
+    std::filesystem::remove(unnotedPath);
 }
 
 namespace {
@@ -382,7 +399,7 @@ TEST(BillboardTrimPicture, TrimmedQuadsDrawTheSamePictureAsWholeOnes)
     }
 }
 
-TEST(BillboardTrimPicture, UpdateCutsTheBufferButNotTheVerticesUnlessTheShaderMovesCoordinates)
+TEST(BillboardTrimPicture, UpdateCutsTheBufferButNotTheVerticesUnlessTheShaderMovesCoordinatesOrFiltersAnisotropically)
 {
     ResetDeviceState();
     auto readQuad = [](const BillboardEffect& b, EffectVertex v[4]) {
@@ -414,4 +431,26 @@ TEST(BillboardTrimPicture, UpdateCutsTheBufferButNotTheVerticesUnlessTheShaderMo
     block = cbPerObject{};
     readQuad(cloud, drawn);
     EXPECT_EQ(std::memcmp(drawn, cloud.vertices, sizeof(drawn)), 0);
+
+    // The standing sampler asks for anisotropy, which a hardware driver gives
+    // and whose footprint reaches past the margin: whole quads there.
+    ID3D11DeviceContext* context = LxDirect3D::GetInstance().GetDeviceContext();
+    ID3D11SamplerState* standing = nullptr;
+    context->PSGetSamplers(0, 1, &standing);
+    lxtest::D3D11SamplersAsOnHardware(true);
+    ID3D11SamplerState* hardware = LxDirect3D::GetInstance().CreateSamplerState(2, 8, 0, false);
+    lxtest::D3D11SamplersAsOnHardware(false);
+    ASSERT_NE(hardware, nullptr);
+    context->PSSetSamplers(0, 1, &hardware);
+    cloud.Update();
+    readQuad(cloud, drawn);
+    EXPECT_EQ(std::memcmp(drawn, cloud.vertices, sizeof(drawn)), 0);
+
+    // On the software rasteriser the standing sampler filters trilinearly.
+    context->PSSetSamplers(0, 1, &standing);
+    cloud.Update();
+    readQuad(cloud, drawn);
+    EXPECT_LT((drawn[2].pos - drawn[0].pos).Length(), 24.0f * 0.6f);
+    hardware->Release();
+    standing->Release();
 }

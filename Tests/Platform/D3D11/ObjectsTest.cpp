@@ -1,6 +1,8 @@
 // Creation rules, reference counting, state sharing and the failure hooks.
 #include "D3D11TestSupport.h"
 
+#include <LxD3D11Driver.h>
+
 namespace {
 
 using Objects = D3D11Fixture;
@@ -54,6 +56,39 @@ TEST_F(Objects, EqualDescriptionsGiveTheSameStateObject)
     ASSERT_EQ(device->CreateSamplerState(&sd, &s1), S_OK);
     EXPECT_EQ(lxtest::D3D11GetCounters().stateObjectsCreated, 1u);
     s1->Release();
+}
+
+TEST_F(Objects, ASamplerReportsAnisotropyOnlyWhereItsFilterHasIt)
+{
+    auto make = [&](D3D11_FILTER filter, UINT anisotropy) {
+        D3D11_SAMPLER_DESC sd{filter, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP,
+                              0, anisotropy, D3D11_COMPARISON_ALWAYS, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+        ID3D11SamplerState* s = nullptr;
+        EXPECT_EQ(device->CreateSamplerState(&sd, &s), S_OK);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        bool asOnHardware;
+        D3D11_FILTER filter;
+        UINT anisotropy;
+        bool anisotropic;
+    };
+    const Case cases[] = {
+        {"the software rasteriser filters trilinearly", false, D3D11_FILTER_ANISOTROPIC, 4, false},
+        {"a hardware driver honours it", true, D3D11_FILTER_ANISOTROPIC, 8, true},
+        {"anisotropy 1 is none", true, D3D11_FILTER_ANISOTROPIC, 1, false},
+        {"a linear filter has none", true, D3D11_FILTER_MIN_MAG_MIP_LINEAR, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lxtest::D3D11SamplersAsOnHardware(c.asOnHardware);
+        ID3D11SamplerState* s = make(c.filter, c.anisotropy);
+        lxtest::D3D11SamplersAsOnHardware(false);
+        EXPECT_EQ(LxSamplerFiltersAnisotropically(s), c.anisotropic);
+        SafeRelease(s);
+    }
+    EXPECT_FALSE(LxSamplerFiltersAnisotropically(nullptr));
 }
 
 TEST_F(Objects, InvalidStateDescriptionsAreRefused)

@@ -1,5 +1,7 @@
 #include "LxEffectShader.h"
 
+#include <LxD3D11Driver.h>
+
 #include "LxDirect3D.h"
 #include "g_LxEffectShader_PS.h"
 #include "g_LxEffectShader_VS.h"
@@ -69,4 +71,16 @@ void LxEffectShader::SetToDevice()
     ID3D11Buffer* block = perObjectCB.GetBuffer();
     context->VSSetConstantBuffers(0, 1, &block);
     context->PSSetConstantBuffers(0, 1, &block);
+}
+
+bool LxEffectShader::SamplesAnisotropically() const
+{
+    ID3D11DeviceContext* context = LxDirect3D::GetInstance().GetDeviceContext();
+    if (!context)
+        return false;
+    ID3D11SamplerState* sampler = nullptr;
+    context->PSGetSamplers(0, 1, &sampler);
+    const bool anisotropic = LxSamplerFiltersAnisotropically(sampler);
+    LxSafeRelease(sampler);
+    return anisotropic;
 }

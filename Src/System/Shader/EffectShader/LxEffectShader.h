@@ -54,6 +54,9 @@ public:
     void Release();
     // Binds the programs, the layout and the block to slot 0 of both stages.
     void SetToDevice();
+    // Whether the sampler the pixel program reads with (slot 0, which it
+    // leaves to the device) filters anisotropically on this machine.
+    bool SamplesAnisotropically() const;
 
     bool IsReady() const { return vertexShader && inputLayout && pixelShader; }
 };
