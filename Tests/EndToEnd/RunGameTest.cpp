@@ -120,16 +120,14 @@ TEST(RunGameTest, TheTitleComesUpAndEscEndsTheGameWithStatusZero)
 TEST(RunGameTest, StartedFromAnotherFolderItFindsItsDataBesideItself)
 {
     namespace fs = std::filesystem;
-    const fs::path elsewhere = fs::temp_directory_path() / ("halcyra-elsewhere-" + std::to_string(getpid()));
-    fs::remove_all(elsewhere);
-    fs::create_directories(elsewhere);
+    const gameprocess::TempFolder elsewhere("elsewhere");
     fs::create_directories("screenshots");
     const fs::path shot = fs::absolute("screenshots/end-to-end-title-from-elsewhere.png");
     const fs::path sounds = fs::absolute("screenshots/end-to-end-title-from-elsewhere-sounds.log");
     fs::remove(shot);
     fs::remove(sounds);
 
-    const GameRun run = gameprocess::Run(elsewhere,
+    const GameRun run = gameprocess::Run(elsewhere.Path(),
                                          {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=90",
                                           "HALCYRA_TEST_CAPTURE_FRAME=80", "HALCYRA_TEST_CAPTURE_PATH=" + shot.string(),
                                           "HALCYRA_AUDIO_LOG=" + sounds.string()},
@@ -141,8 +139,7 @@ TEST(RunGameTest, StartedFromAnotherFolderItFindsItsDataBesideItself)
     std::string line;
     EXPECT_TRUE(std::getline(log, line) && line.find(" Data/Sound/") != std::string::npos)
         << "the title's sound should start: " << line;
-    EXPECT_TRUE(fs::is_empty(elsewhere));
-    fs::remove_all(elsewhere);
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
 }
 
 // A working directory with a Data/ of its own keeps the game, even when that
@@ -150,18 +147,16 @@ TEST(RunGameTest, StartedFromAnotherFolderItFindsItsDataBesideItself)
 TEST(RunGameTest, AWorkingDirectoryWithDataIsKept)
 {
     namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / ("halcyra-own-data-" + std::to_string(getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work / "Data");
-    const fs::path sounds = work / "sounds.log";
+    const gameprocess::TempFolder work("own-data");
+    fs::create_directories(work.Path() / "Data");
+    const fs::path sounds = work.Path() / "sounds.log";
 
     const GameRun run = gameprocess::Run(
-        work, {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=60", "HALCYRA_AUDIO_LOG=" + sounds.string()},
+        work.Path(), {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=60", "HALCYRA_AUDIO_LOG=" + sounds.string()},
         240000);
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Data/"), std::string::npos) << run.errors;
     EXPECT_TRUE(!fs::exists(sounds) || fs::is_empty(sounds)) << "no sound from the build's Data/";
-    fs::remove_all(work);
 }
 
 // With Data/ neither in the working directory nor beside the program, one line
@@ -169,8 +164,8 @@ TEST(RunGameTest, AWorkingDirectoryWithDataIsKept)
 TEST(RunGameTest, WithNoDataAnywhereOneLineSaysWhereItIsExpected)
 {
     namespace fs = std::filesystem;
-    const fs::path top = fs::temp_directory_path() / ("halcyra-nodata-" + std::to_string(getpid()));
-    fs::remove_all(top);
+    const gameprocess::TempFolder folder("nodata");
+    const fs::path& top = folder.Path();
     fs::create_directories(top / "bin");
     fs::create_directories(top / "work");
     fs::copy_file(HALCYRA_EXE, top / "bin" / "Halcyra");
@@ -187,7 +182,6 @@ TEST(RunGameTest, WithNoDataAnywhereOneLineSaysWhereItIsExpected)
     ASSERT_EQ(said.size(), 1u) << run.errors;
     EXPECT_NE(said[0].find((top / "work").string()), std::string::npos) << said[0];
     EXPECT_NE(said[0].find((top / "bin").string()), std::string::npos) << said[0];
-    fs::remove_all(top);
 }
 
 // A click fades the title out to white; the play after it runs on until Esc.

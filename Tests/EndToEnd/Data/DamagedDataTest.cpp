@@ -37,26 +37,11 @@ GameRun RunGameIn(const fs::path& workDir, const std::vector<std::string>& extra
     return gameprocess::Run(workDir, extra, timeoutMs);
 }
 
-// A working folder of the test's own under the temporary directory, removed
-// with everything in it at the end.
-class WorkDir
+// A working folder of the test's own with a Data/ to fill.
+class WorkDir : public gameprocess::TempFolder
 {
 public:
-    explicit WorkDir(const std::string& name)
-        : m_path(fs::temp_directory_path() / ("halcyra-data-" + name + "-" + std::to_string(getpid())))
-    {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path / "Data");
-    }
-    ~WorkDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    explicit WorkDir(const std::string& name) : TempFolder("data-" + name) { fs::create_directories(Path() / "Data"); }
 };
 
 // The build's Data/ copied into dir/Data, each file's bytes passed through damage.
