@@ -342,10 +342,15 @@ namespace
     // images) is read by ReadPlainFile. The library's own reader takes a
     // folder for a file, asks for as many bytes as its end offset (2^63-1 on
     // ext4) and throws, and it waits for ever on a pipe.
+    //
+    // A name is found when `access` says it can be read; one that is not
+    // found is missing, and a missing image is only a warning. A found name
+    // that cannot then be read whole as a regular file (it is none, it is over
+    // the cap, its open or its read fails) is refused: the model fails, image
+    // or not. An empty file is read but gives nothing: the model itself or a
+    // buffer fails, an image is a warning.
     struct FileReads
     {
-        // A name that exists but may not be read fails the model, image or
-        // not; a missing image stays a warning.
         bool refused = false;
     };
 
@@ -364,10 +369,7 @@ namespace
         // Non-blocking, so a pipe opens at once and is refused below.
         const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-        {
-            *err += "cannot open";
-            return false;
-        }
+            return refuse("cannot open");
         struct Closer
         {
             int fd;
@@ -378,6 +380,12 @@ namespace
             return refuse("not a regular file");
         if (st.st_size > kMaxFileBytes)
             return refuse("larger than a model's file may be");
+        // Nothing to parse, and the binary reader would throw on it.
+        if (st.st_size == 0)
+        {
+            *err += "the file is empty";
+            return false;
+        }
 
         out->resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
@@ -393,8 +401,7 @@ namespace
         if (got != out->size())
         {
             out->clear();
-            *err += "read error";
-            return false;
+            return refuse("read error");
         }
         return true;
     }

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace GltfFixtures;
@@ -92,8 +95,8 @@ TEST(GltfHostile, NodeLoopsOutsideTheSceneDoNotLoad)
 }
 
 // Images go through the platform's readers: one that decodes lets the file
-// load, one that does not fails it (as the earlier decoder did), and a
-// missing image file is only a warning.
+// load, one that does not fails it, and a missing or empty image file is only
+// a warning.
 TEST(GltfHostile, ImagesAreCheckedByThePlatformReaders)
 {
     TempDir dir;
@@ -104,6 +107,7 @@ TEST(GltfHostile, ImagesAreCheckedByThePlatformReaders)
     dir.Write("good.png", png);
     dir.Write("broken.png", broken);
     dir.Write("image.tga", TexFixtures::Tga(2, 2, rgba));
+    dir.Write("empty.png", {});
 
     struct Case
     {
@@ -116,6 +120,7 @@ TEST(GltfHostile, ImagesAreCheckedByThePlatformReaders)
         {"tga file", "image.tga", true},
         {"embedded png", "data:image/png;base64," + Base64(png), true},
         {"missing file", "nowhere.png", true},
+        {"empty file", "empty.png", true},
         {"truncated png file", "broken.png", false},
         {"embedded truncated png", "data:image/png;base64," + Base64(broken), false},
     };
@@ -133,18 +138,33 @@ TEST(GltfHostile, ImagesAreCheckedByThePlatformReaders)
     }
 }
 
-// A model naming its own folder, a device or a pipe as an image or a buffer,
-// or a file larger than any model may use, fails to load with the reason,
-// throws nothing and does not wait. A folder read as a file would claim
-// 2^63-1 bytes.
+// A model naming its own folder, a device, a pipe or a socket as an image or
+// a buffer, a file larger than any model may use, or a model file that is a
+// folder or empty, fails to load with the reason, throws nothing and does not
+// wait. A folder read as a file would claim 2^63-1 bytes; an empty binary
+// model was indexed at its first byte.
 TEST(GltfHostile, NamesOfWhatIsNoPlainFileFailTheModel)
 {
     TempDir dir;
     std::filesystem::create_symlink("/dev/zero", dir.Path("zero.png"));
     ASSERT_EQ(mkfifo(dir.Path("pipe.png").c_str(), 0600), 0);
+    // Found by access(), but its open fails. Bound by a name relative to its
+    // folder, as the temporary folder's path may be longer than a socket's.
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "socket.png");
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Root());
+    const int bound = bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    std::filesystem::current_path(home);
+    ASSERT_EQ(bound, 0);
     dir.Write("huge.bin", {1});
     ASSERT_EQ(truncate(dir.Path("huge.bin").c_str(), (off_t(256) << 20) + 1), 0);  // sparse
     std::filesystem::create_directory(dir.Path("folder.gltf"));
+    dir.Write("empty.gltf", {});
+    dir.Write("empty.glb", {});
 
     // A reader that waits on the pipe is woken (its open fails) rather than
     // hanging the test.
@@ -157,6 +177,7 @@ TEST(GltfHostile, NamesOfWhatIsNoPlainFileFailTheModel)
         const char* what;
         std::string image, buffer;
         const char* reason;
+        std::string model = "";  // the model file itself, instead of one naming the image or buffer
     };
     const Case cases[] = {
         {"image is the model's folder", ".", "", "not a regular file"},
@@ -165,8 +186,11 @@ TEST(GltfHostile, NamesOfWhatIsNoPlainFileFailTheModel)
         {"image is a device", "zero.png", "", "not a regular file"},
         {"buffer is a device", "", "zero.png", "not a regular file"},
         {"image is a pipe", "pipe.png", "", "not a regular file"},
+        {"image is a socket", "socket.png", "", "cannot open"},
         {"buffer is too large", "", "huge.bin", "larger than a model's file may be"},
-        {"the model is a folder", "", "", "not a regular file"},
+        {"the model is a folder", "", "", "not a regular file", "folder.gltf"},
+        {"the model is an empty .gltf", "", "", ": the file is empty\n", "empty.gltf"},
+        {"the model is an empty .glb", "", "", ": the file is empty\n", "empty.glb"},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -178,8 +202,7 @@ TEST(GltfHostile, NamesOfWhatIsNoPlainFileFailTheModel)
             f.Material({{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", f.Texture(c.image)}}}}}});
         if (!c.buffer.empty())
             f.doc["buffers"] = json::array({{{"uri", c.buffer}, {"byteLength", 16}}});
-        const bool modelIsFolder = c.image.empty() && c.buffer.empty();
-        const std::string path = modelIsFolder ? dir.Path("folder.gltf") : f.WriteGltf(dir, "m" + std::to_string(n++));
+        const std::string path = c.model.empty() ? f.WriteGltf(dir, "m" + std::to_string(n++)) : dir.Path(c.model);
         std::string out;
         alarm(5);
         EXPECT_EQ(Load(path, &out), nullptr) << c.what << ": " << out;
@@ -188,4 +211,5 @@ TEST(GltfHostile, NamesOfWhatIsNoPlainFileFailTheModel)
         EXPECT_NE(out.find("Failed to parse glTF"), std::string::npos) << c.what << ": " << out;
     }
     sigaction(SIGALRM, &old, nullptr);
+    close(sock);
 }
