@@ -605,7 +605,7 @@ void Core::PrepareClear()
     gl_.rasterId = GLState::kUnknown;
 }
 
-bool g_samplersAsOnHardware = false;
+lxtest::D3D11Renderer g_rendererTakenAs = lxtest::D3D11Renderer::AsReported;
 
 // Software rasterisers filter anisotropically by brute force: the game's
 // repeated ground texture alone costs seconds a frame on llvmpipe. There the
@@ -613,11 +613,13 @@ bool g_samplersAsOnHardware = false;
 // budget allows.
 bool IsSoftwareRasteriser()
 {
+    if (g_rendererTakenAs != lxtest::D3D11Renderer::AsReported)
+        return g_rendererTakenAs == lxtest::D3D11Renderer::Software;
     static const bool software = [] {
         const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         return r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "swrast"));
     }();
-    return software && !g_samplersAsOnHardware;
+    return software;
 }
 
 bool AnisotropySupported()

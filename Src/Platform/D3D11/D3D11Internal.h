@@ -536,8 +536,8 @@ bool SingleLevelSamplerFits(const D3D11_SAMPLER_DESC& desc);
 // The maximum anisotropy a sampler of that description filters with here;
 // 1 when it filters without (not asked for, not supported, or a software rasteriser).
 float EffectiveAnisotropy(const D3D11_SAMPLER_DESC& desc);
-// Test hook: samplers are configured as on a hardware driver whatever the renderer.
-extern bool g_samplersAsOnHardware;
+// Test hook: what the renderer is taken to be when samplers are configured.
+extern lxtest::D3D11Renderer g_rendererTakenAs;
 
 // ---- shaders ----
 

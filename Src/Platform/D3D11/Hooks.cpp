@@ -117,9 +117,9 @@ bool D3D11ReadBuffer(ID3D11Buffer* buffer, std::vector<uint8_t>& bytes)
     return true;
 }
 
-void D3D11SamplersAsOnHardware(bool on)
+void D3D11TakeRendererAs(D3D11Renderer renderer)
 {
-    g_samplersAsOnHardware = on;
+    g_rendererTakenAs = renderer;
 }
 
 size_t D3D11LiveObjectCount(ID3D11Device* device)

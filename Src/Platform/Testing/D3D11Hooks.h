@@ -70,11 +70,15 @@ bool D3D11ReadTexture(ID3D11Texture2D* texture, std::vector<uint8_t>& bytes, UIN
 // The current contents of a buffer (what the GPU would read).
 bool D3D11ReadBuffer(ID3D11Buffer* buffer, std::vector<uint8_t>& bytes);
 
-// On: samplers made from now on are configured as a hardware driver configures
-// them, whatever the renderer: anisotropic filtering honoured (slowly, on a
-// software rasteriser). Samplers made before keep theirs, and an equal
-// description gives the sampler made before, so a test makes one of its own.
-void D3D11SamplersAsOnHardware(bool on);
+// What the layer takes the renderer to be where a state depends on the
+// driver: a software rasteriser filters anisotropic samplers trilinearly, a
+// hardware driver honours the anisotropy (slowly, on a software rasteriser).
+// AsReported goes by the name GL reports, which Mesa can be told to fake.
+// Samplers made from now on follow it; those made before keep theirs, and an
+// equal description gives the sampler made before, so a test makes one of its
+// own.
+enum class D3D11Renderer { AsReported, Software, Hardware };
+void D3D11TakeRendererAs(D3D11Renderer renderer);
 
 // Reads the HALCYRA_TEST_* variables above again (the capture's Present count
 // starts anew).

@@ -437,16 +437,17 @@ TEST(BillboardTrimPicture, UpdateCutsTheBufferButNotTheVerticesUnlessTheShaderMo
     ID3D11DeviceContext* context = LxDirect3D::GetInstance().GetDeviceContext();
     ID3D11SamplerState* standing = nullptr;
     context->PSGetSamplers(0, 1, &standing);
-    lxtest::D3D11SamplersAsOnHardware(true);
+    lxtest::D3D11TakeRendererAs(lxtest::D3D11Renderer::Hardware);
     ID3D11SamplerState* hardware = LxDirect3D::GetInstance().CreateSamplerState(2, 8, 0, false);
-    lxtest::D3D11SamplersAsOnHardware(false);
+    lxtest::D3D11TakeRendererAs(lxtest::D3D11Renderer::Software);
     ASSERT_NE(hardware, nullptr);
     context->PSSetSamplers(0, 1, &hardware);
     cloud.Update();
     readQuad(cloud, drawn);
     EXPECT_EQ(std::memcmp(drawn, cloud.vertices, sizeof(drawn)), 0);
 
-    // On the software rasteriser the standing sampler filters trilinearly.
+    // On the software rasteriser the tests draw on, the standing sampler
+    // filters trilinearly.
     context->PSSetSamplers(0, 1, &standing);
     cloud.Update();
     readQuad(cloud, drawn);

@@ -3,7 +3,6 @@
 #include "D3D11TestSupport.h"
 
 #include <D3D11/ShaderContainer.h>
-#include <epoxy/gl.h>
 
 #include <string>
 
@@ -326,18 +325,16 @@ TEST_F(Drawing, AnisotropicDefaultSamplerOfTheGameSamplesSingleLevelTextures)
     const std::vector<uint8_t> anisotropic = Pixels();
     sampler->Release();
 
-    // On a software rasteriser anisotropy falls back to trilinear filtering:
-    // the same pixels as the linear filter, without its cost or its blur.
-    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer.find("llvmpipe") != std::string::npos) {
-        sd.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
-        ASSERT_EQ(device->CreateSamplerState(&sd, &sampler), S_OK);
-        context->PSSetSamplers(0, 1, &sampler);
-        Clear(0, 0, 0, 0, 1.0f);
-        Draw(kTexturedScreen, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-        EXPECT_EQ(Pixels(), anisotropic);
-        sampler->Release();
-    }
+    // On the software rasteriser the tests draw on, anisotropy falls back to
+    // trilinear filtering: the same pixels as the linear filter, without its
+    // cost or its blur.
+    sd.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+    ASSERT_EQ(device->CreateSamplerState(&sd, &sampler), S_OK);
+    context->PSSetSamplers(0, 1, &sampler);
+    Clear(0, 0, 0, 0, 1.0f);
+    Draw(kTexturedScreen, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    EXPECT_EQ(Pixels(), anisotropic);
+    sampler->Release();
     srv->Release();
 }
 

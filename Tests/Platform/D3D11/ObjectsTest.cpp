@@ -67,24 +67,25 @@ TEST_F(Objects, ASamplerReportsAnisotropyOnlyWhereItsFilterHasIt)
         EXPECT_EQ(device->CreateSamplerState(&sd, &s), S_OK);
         return s;
     };
+    using lxtest::D3D11Renderer;
     struct Case {
         const char* name;
-        bool asOnHardware;
+        D3D11Renderer renderer;
         D3D11_FILTER filter;
         UINT anisotropy;
         bool anisotropic;
     };
     const Case cases[] = {
-        {"the software rasteriser filters trilinearly", false, D3D11_FILTER_ANISOTROPIC, 4, false},
-        {"a hardware driver honours it", true, D3D11_FILTER_ANISOTROPIC, 8, true},
-        {"anisotropy 1 is none", true, D3D11_FILTER_ANISOTROPIC, 1, false},
-        {"a linear filter has none", true, D3D11_FILTER_MIN_MAG_MIP_LINEAR, 16, false},
+        {"the software rasteriser filters trilinearly", D3D11Renderer::Software, D3D11_FILTER_ANISOTROPIC, 4, false},
+        {"a hardware driver honours it", D3D11Renderer::Hardware, D3D11_FILTER_ANISOTROPIC, 8, true},
+        {"anisotropy 1 is none", D3D11Renderer::Hardware, D3D11_FILTER_ANISOTROPIC, 1, false},
+        {"a linear filter has none", D3D11Renderer::Hardware, D3D11_FILTER_MIN_MAG_MIP_LINEAR, 16, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lxtest::D3D11SamplersAsOnHardware(c.asOnHardware);
+        lxtest::D3D11TakeRendererAs(c.renderer);
         ID3D11SamplerState* s = make(c.filter, c.anisotropy);
-        lxtest::D3D11SamplersAsOnHardware(false);
+        lxtest::D3D11TakeRendererAs(D3D11Renderer::Software);
         EXPECT_EQ(LxSamplerFiltersAnisotropically(s), c.anisotropic);
         SafeRelease(s);
     }
