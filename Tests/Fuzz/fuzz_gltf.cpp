@@ -168,8 +168,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Each run writes its input here; textures and buffers named by the
     // input are looked up beside it.
-    char templ[] = "/tmp/lx_fuzz_gltf_XXXXXX";
-    if (const char* made = mkdtemp(templ))
+    std::string templ = (std::filesystem::temp_directory_path() / "lx_fuzz_gltf_XXXXXX").string();
+    if (const char* made = mkdtemp(templ.data()))
         g_dir = made;
     // The loader's diagnostics would drown the fuzzer's own output.
     if (!std::freopen("/dev/null", "w", stdout))

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -15,10 +16,10 @@ namespace {
 std::string ScorePath()
 {
     static const std::string path = [] {
-        char dir[] = "/tmp/fuzz_score.XXXXXX";
-        if (!mkdtemp(dir))
+        std::string dir = (std::filesystem::temp_directory_path() / "fuzz_score.XXXXXX").string();
+        if (!mkdtemp(dir.data()))
             std::abort();
-        return std::string(dir) + "/data.txt";
+        return dir + "/data.txt";
     }();
     return path;
 }

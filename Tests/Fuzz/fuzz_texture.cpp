@@ -225,8 +225,8 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    char templ[] = "/tmp/lx_fuzz_texture_XXXXXX";
-    if (const char* made = mkdtemp(templ))
+    std::string templ = (std::filesystem::temp_directory_path() / "lx_fuzz_texture_XXXXXX").string();
+    if (const char* made = mkdtemp(templ.data()))
         g_dir = made;
     for (int i = 1; i < *argc; ++i)
     {

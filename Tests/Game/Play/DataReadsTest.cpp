@@ -2,8 +2,8 @@
 // comes later (chasing enemies, shots, beams, every kind of billboard and the
 // live cells of its sheet) finds its files loaded by the play's build. The
 // kernel reports the opens (inotify), whoever makes them: the game's readers
-// or a library's. The play runs in a folder of its own whose Data/ is hard
-// links to the build's, as tests running beside it open the build's Data/ too.
+// or a library's. The play runs in a folder of its own with a Data/ of its
+// own, as tests running beside it open the build's Data/ too.
 #include "PlayTestSupport.h"
 
 #include "Chara/AttackEnemy.h"
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -81,17 +82,24 @@ private:
 };
 
 // The working directory, for as long as it lives, is a fresh folder whose
-// Data/ holds hard links to the files of the build's.
+// Data/ holds the build's files: hard links where the folder is on the
+// build's file system, copies where it is not (a tmpfs temporary folder).
 class PrivateData
 {
 public:
     PrivateData() : home_(std::filesystem::current_path()), root_(home_ / "Testing" / "data_reads")
     {
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        std::filesystem::copy(home_ / "Data", root_ / "Data",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
-        std::filesystem::current_path(root_);
+        namespace fs = std::filesystem;
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        std::error_code linked;
+        fs::copy(home_ / "Data", root_ / "Data", fs::copy_options::recursive | fs::copy_options::create_hard_links,
+                 linked);
+        if (linked) {
+            fs::remove_all(root_ / "Data");
+            fs::copy(home_ / "Data", root_ / "Data", fs::copy_options::recursive);
+        }
+        fs::current_path(root_);
     }
     ~PrivateData()
     {
