@@ -10,6 +10,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,6 +55,17 @@ std::vector<std::string> MessageLines(const std::string& errors)
         for (const std::string& c : captions)
             if (line.rfind(c, 0) == 0)
                 lines.push_back(line);
+    return lines;
+}
+
+// The lines of the run's stderr that speak of Data/.
+std::vector<std::string> DataLines(const std::string& errors)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(errors);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Data/") != std::string::npos)
+            lines.push_back(line);
     return lines;
 }
 
@@ -174,14 +186,34 @@ TEST(RunGameTest, WithNoDataAnywhereOneLineSaysWhereItIsExpected)
                                          240000, (top / "bin" / "Halcyra").string());
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_TRUE(MessageLines(run.errors).empty()) << run.errors;
-    std::vector<std::string> said;
-    std::istringstream in(run.errors);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("Data/") != std::string::npos)
-            said.push_back(line);
+    const std::vector<std::string> said = DataLines(run.errors);
     ASSERT_EQ(said.size(), 1u) << run.errors;
-    EXPECT_NE(said[0].find((top / "work").string()), std::string::npos) << said[0];
-    EXPECT_NE(said[0].find((top / "bin").string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(fs::canonical(top / "work").string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(fs::canonical(top / "bin").string()), std::string::npos) << said[0];
+}
+
+// Where the program's folder has Data/ but the game cannot move there, its
+// one line says so and why, and runs on without its data.
+TEST(RunGameTest, WhenItCannotMoveToItsDataTheLineSaysWhy)
+{
+    namespace fs = std::filesystem;
+    const gameprocess::TempFolder elsewhere("cannot-move");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const GameRun run = gameprocess::Run(
+        elsewhere.Path(),
+        {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=30", "LD_PRELOAD=" HALCYRA_CHDIR_REFUSED,
+         // The sanitizer's runtime would insist on coming first.
+         std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"},
+        240000);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_TRUE(MessageLines(run.errors).empty()) << run.errors;
+    const std::vector<std::string> said = DataLines(run.errors);
+    ASSERT_EQ(said.size(), 1u) << run.errors;
+    EXPECT_NE(said[0].find(fs::canonical(elsewhere.Path()).string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(fs::canonical(HALCYRA_EXE).parent_path().string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("has one, but the game cannot move there (" + std::string(std::strerror(EACCES)) + ")"),
+              std::string::npos)
+        << said[0];
 }
 
 // A click fades the title out to white; the play after it runs on until Esc.

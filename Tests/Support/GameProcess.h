@@ -27,14 +27,21 @@ struct GameRun {
 
 // Starts the game in workDir (empty: the test's own working directory) with
 // the test's environment, less any HALCYRA_TEST_ variable, plus extra
-// ("NAME=value" each); kills it after timeoutMs, which fails the test. exe is
-// the program to start: the build's game unless a test copied it elsewhere.
+// ("NAME=value" each, in place of the test's own NAME); kills it after
+// timeoutMs, which fails the test. exe is the program to start: the build's
+// game unless a test copied it elsewhere.
 inline GameRun Run(const std::filesystem::path& workDir, const std::vector<std::string>& extra, int timeoutMs,
                    const std::string& exe = HALCYRA_EXE)
 {
+    auto replaced = [&](const char* e) {
+        for (const std::string& x : extra)
+            if (const size_t name = x.find('='); name != std::string::npos && std::strncmp(e, x.c_str(), name + 1) == 0)
+                return true;
+        return false;
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "HALCYRA_TEST_", 13) != 0)
+        if (std::strncmp(*e, "HALCYRA_TEST_", 13) != 0 && !replaced(*e))
             env.emplace_back(*e);
     env.insert(env.end(), extra.begin(), extra.end());
     std::vector<char*> envp;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,9 +16,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 namespace
 {
 // The game opens everything under "Data/" of the working directory. Started
-// from its icon on Windows it runs in its own folder; started by path from a
-// shell it would find nothing, so it moves to its own folder when the data is
-// there and not here. A working directory that has Data/ is left alone.
+// by path from another folder it would find nothing, so it moves to its own
+// folder when the data is there and not here. A working directory that has
+// Data/ is left alone.
 void FindDataFolder()
 {
     std::error_code ec;
@@ -30,9 +32,16 @@ void FindDataFolder()
         exeDir = base;
         SDL_free(base);
     }
-    if (!exeDir.empty() && std::filesystem::is_directory(std::filesystem::path(exeDir) / "Data", ec)
-        && chdir(exeDir.c_str()) == 0)
+    if (!exeDir.empty() && std::filesystem::is_directory(std::filesystem::path(exeDir) / "Data", ec))
+    {
+        if (chdir(exeDir.c_str()) == 0)
+            return;
+        std::fprintf(stderr,
+                     "Halcyra: no Data/ folder in the working directory (%s); the program's folder (%s) has one, "
+                     "but the game cannot move there (%s) and runs without its data.\n",
+                     here.c_str(), exeDir.c_str(), std::strerror(errno));
         return;
+    }
 
     std::fprintf(stderr,
                  "Halcyra: no Data/ folder in the working directory (%s) nor beside the program (%s); "
@@ -41,7 +50,7 @@ void FindDataFolder()
 }
 } // namespace
 
-// The game takes no arguments; like the original, the command line is ignored.
+// The game takes no arguments: its command line is ignored.
 int main(int, char**)
 {
     FindDataFolder();
