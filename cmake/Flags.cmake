@@ -5,7 +5,8 @@ set(HALCYRA_WARNINGS -Wall -Wextra)
 # Float step sequences must match their single-precision definition.
 set(HALCYRA_CXX_FLAGS -ffp-contract=off)
 
-# The program's narrow texts are CP932 at run time, as on the original system.
+# The program's narrow texts are CP932 at run time (Shift-JIS, its Japanese
+# code page); the platform converts them to UTF-8 where they leave the program.
 set(HALCYRA_CHARSET_FLAGS -fexec-charset=CP932)
 
 if(HALCYRA_FUZZ)

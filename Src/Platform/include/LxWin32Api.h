@@ -302,8 +302,8 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int nExitCode);
 
 // ---- input ----
-// Keys and buttons are those of the program's focused window (the original read them
-// system-wide): while none of its windows has focus every key reads as up.
+// Keys and buttons are those of the program's focused window, not system-wide:
+// while none of its windows has focus every key reads as up.
 SHORT WINAPI GetAsyncKeyState(int vKey);
 BOOL WINAPI GetCursorPos(LPPOINT lpPoint);
 BOOL WINAPI SetCursorPos(int X, int Y);
