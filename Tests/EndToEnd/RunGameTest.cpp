@@ -132,7 +132,7 @@ TEST(RunGameTest, TheTitleComesUpAndEscEndsTheGameWithStatusZero)
 TEST(RunGameTest, StartedFromAnotherFolderItFindsItsDataBesideItself)
 {
     namespace fs = std::filesystem;
-    const gameprocess::TempFolder elsewhere("elsewhere");
+    const TempFolder elsewhere("elsewhere");
     fs::create_directories("screenshots");
     const fs::path shot = fs::absolute("screenshots/end-to-end-title-from-elsewhere.png");
     const fs::path sounds = fs::absolute("screenshots/end-to-end-title-from-elsewhere-sounds.log");
@@ -159,7 +159,7 @@ TEST(RunGameTest, StartedFromAnotherFolderItFindsItsDataBesideItself)
 TEST(RunGameTest, AWorkingDirectoryWithDataIsKept)
 {
     namespace fs = std::filesystem;
-    const gameprocess::TempFolder work("own-data");
+    const TempFolder work("own-data");
     fs::create_directories(work.Path() / "Data");
     const fs::path sounds = work.Path() / "sounds.log";
 
@@ -176,7 +176,9 @@ TEST(RunGameTest, AWorkingDirectoryWithDataIsKept)
 TEST(RunGameTest, WithNoDataAnywhereOneLineSaysWhereItIsExpected)
 {
     namespace fs = std::filesystem;
-    const gameprocess::TempFolder folder("nodata");
+    // Beside the build's game, not in the temporary directory: the copy must
+    // be allowed to run.
+    const TempFolder folder("nodata", fs::path(HALCYRA_EXE).parent_path());
     const fs::path& top = folder.Path();
     fs::create_directories(top / "bin");
     fs::create_directories(top / "work");
@@ -197,7 +199,7 @@ TEST(RunGameTest, WithNoDataAnywhereOneLineSaysWhereItIsExpected)
 TEST(RunGameTest, WhenItCannotMoveToItsDataTheLineSaysWhy)
 {
     namespace fs = std::filesystem;
-    const gameprocess::TempFolder elsewhere("cannot-move");
+    const TempFolder elsewhere("cannot-move");
     const char* asan = std::getenv("ASAN_OPTIONS");
     const GameRun run = gameprocess::Run(
         elsewhere.Path(),

@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
+
+std::string g_dir;  // removed at exit
 
 std::string ScorePath()
 {
@@ -19,6 +22,11 @@ std::string ScorePath()
         std::string dir = (std::filesystem::temp_directory_path() / "fuzz_score.XXXXXX").string();
         if (!mkdtemp(dir.data()))
             std::abort();
+        g_dir = dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(g_dir, ec);
+        });
         return dir + "/data.txt";
     }();
     return path;

@@ -2,6 +2,8 @@
 // folders) as a child process, as a script would start it.
 #pragma once
 
+#include "Support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -86,29 +88,5 @@ inline GameRun Run(const std::filesystem::path& workDir, const std::vector<std::
     std::filesystem::remove(errPath);
     return run;
 }
-
-// A working folder of the test's own under the temporary directory, removed
-// with everything in it at the end, whatever the test's outcome.
-class TempFolder
-{
-public:
-    explicit TempFolder(const std::string& name)
-        : m_path(std::filesystem::temp_directory_path() / ("halcyra-" + name + "-" + std::to_string(getpid())))
-    {
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 } // namespace gameprocess

@@ -38,7 +38,7 @@ GameRun RunGameIn(const fs::path& workDir, const std::vector<std::string>& extra
 }
 
 // A working folder of the test's own with a Data/ to fill.
-class WorkDir : public gameprocess::TempFolder
+class WorkDir : public TempFolder
 {
 public:
     explicit WorkDir(const std::string& name) : TempFolder("data-" + name) { fs::create_directories(Path() / "Data"); }

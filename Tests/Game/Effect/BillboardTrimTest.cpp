@@ -1,6 +1,7 @@
 // The quad a billboard hands the rasteriser: cut to the part of its cell
 // whose texels can show, and drawing the same picture as the whole quad.
 #include "EffectTestSupport.h"
+#include "Support/TempFolder.h"
 
 #include "Effect/BillboardCellBounds.h"
 #include "Effect/BillboardEffect.h"
@@ -21,6 +22,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace effecttest;
@@ -66,13 +68,6 @@ Vector2 WholeQuadUv(const EffectVertex whole[4], const Vector3& p)
     const float s = (p.x + 10.0f) / 20.0f;
     const float t = (12.0f - p.y) / 24.0f;
     return Vector2(whole[0].uv.x + s * (whole[1].uv.x - whole[0].uv.x), whole[0].uv.y + t * (whole[2].uv.y - whole[0].uv.y));
-}
-
-std::string TempPath(const char* name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / "halcyra_billboard_trim";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
 }
 
 // A 32x16 sheet of two 16x16 cells: a 2x2 blob at texels (1-2, 12-13) of
@@ -179,8 +174,9 @@ TEST(BillboardCellBounds, TrimmedCornersKeepTheCoordinatesTheWholeQuadGivesThem)
 
 TEST(BillboardCellBounds, SpanOfATextureComesFromTheDecodeThatLoadedItAndOnlyASingleLevelOneIsCut)
 {
-    const std::string path = TempPath("corner_blob.png");
-    const std::string unnotedPath = TempPath("corner_blob_unnoted.png");
+    const TempFolder folder("billboard-trim");
+    const std::string path = (folder.Path() / "corner_blob.png").string();
+    const std::string unnotedPath = (folder.Path() / "corner_blob_unnoted.png").string();
     ASSERT_TRUE(SavePng(CornerBlobPicture(), path));
     ASSERT_TRUE(SavePng(CornerBlobPicture(), unnotedPath));
     EffectVertex cell0[4], cell1[4];
