@@ -325,9 +325,7 @@ TEST_F(Drawing, AnisotropicDefaultSamplerOfTheGameSamplesSingleLevelTextures)
     const std::vector<uint8_t> anisotropic = Pixels();
     sampler->Release();
 
-    // On the software rasteriser the tests draw on, anisotropy falls back to
-    // trilinear filtering: the same pixels as the linear filter, without its
-    // cost or its blur.
+    // Magnified, the anisotropic filter is the linear one.
     sd.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
     ASSERT_EQ(device->CreateSamplerState(&sd, &sampler), S_OK);
     context->PSSetSamplers(0, 1, &sampler);
@@ -336,6 +334,106 @@ TEST_F(Drawing, AnisotropicDefaultSamplerOfTheGameSamplesSingleLevelTextures)
     EXPECT_EQ(Pixels(), anisotropic);
     sampler->Release();
     srv->Release();
+}
+
+// 8x8 texels of vertical stripes two texels wide, white and black, with its
+// whole mip chain: stripes one texel wide, then grey.
+ID3D11ShaderResourceView* MakeStripesTexture(ID3D11Device* device)
+{
+    std::vector<uint8_t> levels[4];
+    D3D11_SUBRESOURCE_DATA init[4];
+    for (UINT level = 0, size = 8; level < 4; ++level, size /= 2) {
+        for (UINT y = 0; y < size; ++y)
+            for (UINT x = 0; x < size; ++x) {
+                const uint8_t c = level == 0 ? ((x / 2) % 2 ? 0 : 255) : level == 1 ? (x % 2 ? 0 : 255) : 128;
+                levels[level].insert(levels[level].end(), {c, c, c, 255});
+            }
+        init[level] = {levels[level].data(), size * 4, 0};
+    }
+    D3D11_TEXTURE2D_DESC td{8, 8, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    ID3D11Texture2D* tex = nullptr;
+    EXPECT_EQ(device->CreateTexture2D(&td, init, &tex), S_OK);
+    ID3D11ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device->CreateShaderResourceView(tex, nullptr, &srv), S_OK);
+    tex->Release();
+    return srv;
+}
+
+// Pixels of two pictures of the target that differ in any channel.
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int count = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        count += std::memcmp(&a[i], &b[i], 4) != 0;
+    return count;
+}
+
+// The game's anisotropic sampler on a floor seen at a grazing angle, where
+// anisotropic and trilinear filtering differ: the far rows are minified along
+// the depth many times more than across it. On the software rasteriser the
+// layer filters it trilinearly, which is all the frame budget allows there.
+TEST_F(Drawing, OnTheSoftwareRasteriserAnAnisotropicSamplerFiltersTrilinearly)
+{
+    struct FloorVertex {
+        float x, y, z, w;  // clip space
+        float u, v;        // in repeats of the texture
+    };
+    // The near edge along the bottom, the far edge eight times as far along
+    // the top; a strip half a repeat wide near and four deep.
+    const float far = 8.0f;
+    const std::vector<FloorVertex> floor = {{-far, far, 0.5f * far, far, -2.0f, 4.0f},
+                                            {far, far, 0.5f * far, far, 2.0f, 4.0f},
+                                            {-1, -1, 0.5f, 1, -0.25f, 0.0f},
+                                            {1, -1, 0.5f, 1, 0.25f, 0.0f}};
+    const D3D11_INPUT_ELEMENT_DESC elems[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    };
+    ID3D11InputLayout* layout = nullptr;
+    ASSERT_EQ(device->CreateInputLayout(elems, 2, g_Textured_VS, sizeof g_Textured_VS, &layout), S_OK);
+    UseTexturedShaders();
+    context->IASetInputLayout(layout);
+
+    using lxtest::D3D11Renderer;
+    // The anisotropic sampler as the game makes it, at 4.
+    auto picture = [&](D3D11_FILTER filter, D3D11Renderer renderer) {
+        const UINT anisotropy = filter == D3D11_FILTER_ANISOTROPIC ? 4 : 1;
+        D3D11_SAMPLER_DESC sd{filter, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP,
+                              0, anisotropy, D3D11_COMPARISON_ALWAYS, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+        lxtest::D3D11TakeRendererAs(renderer);
+        ID3D11SamplerState* sampler = nullptr;
+        EXPECT_EQ(device->CreateSamplerState(&sd, &sampler), S_OK);
+        lxtest::D3D11TakeRendererAs(D3D11Renderer::Software);
+        context->PSSetSamplers(0, 1, &sampler);
+        Clear(0, 0, 0, 0, 1.0f);
+        Draw(floor, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+        // Unbound and released, so that the next equal description makes a
+        // sampler of its own.
+        ID3D11SamplerState* none = nullptr;
+        context->PSSetSamplers(0, 1, &none);
+        SafeRelease(sampler);
+        return Pixels();
+    };
+    struct Case {
+        const char* name;
+        ID3D11ShaderResourceView* texture;
+    };
+    const Case cases[] = {
+        {"mip-mapped stripes", MakeStripesTexture(device)},
+        {"a single-level texture", MakeQuadTexture(device)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context->PSSetShaderResources(0, 1, &c.texture);
+        const std::vector<uint8_t> trilinear = picture(D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11Renderer::Software);
+        // Honoured, the anisotropy shows: the picture can tell the filters apart.
+        EXPECT_GT(DifferingPixels(picture(D3D11_FILTER_ANISOTROPIC, D3D11Renderer::Hardware), trilinear), 32);
+        EXPECT_EQ(DifferingPixels(picture(D3D11_FILTER_ANISOTROPIC, D3D11Renderer::Software), trilinear), 0);
+        ID3D11ShaderResourceView* none = nullptr;
+        context->PSSetShaderResources(0, 1, &none);
+        c.texture->Release();
+    }
+    layout->Release();
 }
 
 TEST_F(Drawing, NullShaderResourceSamplesTransparentBlack)

@@ -76,6 +76,8 @@ TEST_F(Objects, ASamplerReportsAnisotropyOnlyWhereItsFilterHasIt)
         bool anisotropic;
     };
     const Case cases[] = {
+        // The tests draw on llvmpipe, and the layer knows it by its name.
+        {"llvmpipe, taken as GL reports it, filters trilinearly", D3D11Renderer::AsReported, D3D11_FILTER_ANISOTROPIC, 4, false},
         {"the software rasteriser filters trilinearly", D3D11Renderer::Software, D3D11_FILTER_ANISOTROPIC, 4, false},
         {"a hardware driver honours it", D3D11Renderer::Hardware, D3D11_FILTER_ANISOTROPIC, 8, true},
         {"anisotropy 1 is none", D3D11Renderer::Hardware, D3D11_FILTER_ANISOTROPIC, 1, false},
