@@ -1,8 +1,9 @@
 // Every test draws on Mesa's software rasteriser (llvmpipe), whatever GPU the
 // machine has: the pictures the tests hold were made there, and a GPU draws
 // others. It is asked for before main, so a test run by hand gets it too, and
-// so do the game processes the end-to-end tests start. The Direct3D layer
-// takes it for what it is even where Mesa is told to report another name.
+// so do the game processes the end-to-end tests start. The Direct3D layer of a
+// test takes it for what it is even where Mesa reports another name, as a
+// user's drirc file can make it do; a name given in the environment is cleared.
 #include <Testing/D3D11Hooks.h>
 
 #include <cstdlib>
@@ -22,6 +23,9 @@ struct SoftwareRasteriser {
         const char* mesaEgl = "/usr/share/glvnd/egl_vendor.d/50_mesa.json";
         if (access(mesaEgl, R_OK) == 0)
             setenv("__EGL_VENDOR_LIBRARY_FILENAMES", mesaEgl, 1);
+        // A name given here would make the games the tests start take llvmpipe
+        // for a hardware driver, and filter anisotropically at seconds a frame.
+        unsetenv("force_gl_renderer");
         lxtest::D3D11TakeRendererAs(lxtest::D3D11Renderer::Software);
     }
 };

@@ -3,6 +3,11 @@
 
 #include <LxD3D11Driver.h>
 
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using Objects = D3D11Fixture;
@@ -75,8 +80,13 @@ TEST_F(Objects, ASamplerReportsAnisotropyOnlyWhereItsFilterHasIt)
         UINT anisotropy;
         bool anisotropic;
     };
+    // The tests draw on llvmpipe, and where GL names it so, the layer knows it
+    // by that name. A drirc file can have Mesa report another name
+    // (force_gl_renderer); the row then has nothing to show.
+    const char* reported = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = reported ? reported : "";
+    const bool namedLlvmpipe = renderer.find("llvmpipe") != std::string::npos;
     const Case cases[] = {
-        // The tests draw on llvmpipe, and the layer knows it by its name.
         {"llvmpipe, taken as GL reports it, filters trilinearly", D3D11Renderer::AsReported, D3D11_FILTER_ANISOTROPIC, 4, false},
         {"the software rasteriser filters trilinearly", D3D11Renderer::Software, D3D11_FILTER_ANISOTROPIC, 4, false},
         {"a hardware driver honours it", D3D11Renderer::Hardware, D3D11_FILTER_ANISOTROPIC, 8, true},
@@ -85,6 +95,10 @@ TEST_F(Objects, ASamplerReportsAnisotropyOnlyWhereItsFilterHasIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.renderer == D3D11Renderer::AsReported && !namedLlvmpipe) {
+            std::printf("row left out: \"%s\": GL names the renderer \"%s\", not llvmpipe\n", c.name, renderer.c_str());
+            continue;
+        }
         lxtest::D3D11TakeRendererAs(c.renderer);
         ID3D11SamplerState* s = make(c.filter, c.anisotropy);
         lxtest::D3D11TakeRendererAs(D3D11Renderer::Software);
