@@ -1,6 +1,7 @@
 // The contact and shot passes, the follow camera, mouse-look and the score
 // file, on a play scene without its level: each test places what it needs.
 #include "Support/GameTestSupport.h"
+#include "Support/TempFolder.h"
 
 #include "AI/StateBase.h"
 #include "Chara/AttackEnemy.h"
@@ -600,7 +601,8 @@ TEST_F(PassesTest, TheScoreFileHoldsTheNumberAloneAndReplacesALinkInsteadOfFollo
     }
     EXPECT_FALSE(fs::exists("data.txt.tmp"));
 
-    const fs::path target = fs::temp_directory_path() / "halcyra-score-link-target";
+    const TempFolder elsewhere("score-link");
+    const fs::path target = elsewhere.Path() / "target";
     {
         std::ofstream(target) << "keep";
     }
@@ -611,7 +613,6 @@ TEST_F(PassesTest, TheScoreFileHoldsTheNumberAloneAndReplacesALinkInsteadOfFollo
     EXPECT_FALSE(fs::is_symlink("data.txt"));
     EXPECT_EQ(ReadFile("data.txt"), "12");
     EXPECT_EQ(ReadFile(target.string()), "keep");
-    fs::remove(target);
     fs::remove("data.txt");
 }
 

@@ -1,4 +1,5 @@
 #include "Win32TestSupport.h"
+#include "Support/TempFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -154,7 +155,8 @@ TEST_F(TextTest, SwprintfSFormatsAndRefusesOverflow)
 
 TEST_F(TextTest, FopenSOpensWithWindowsResults)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "lx_fopen_s_test.txt").string();
+    const TempFolder folder("fopen-s");
+    const std::string path = (folder.Path() / "score.txt").string();
     FILE* f = reinterpret_cast<FILE*>(1);
     ASSERT_EQ(fopen_s(&f, path.c_str(), "w"), 0);
     ASSERT_NE(f, nullptr);
