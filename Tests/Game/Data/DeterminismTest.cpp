@@ -1,6 +1,7 @@
 // The generator, run again into a fresh folder, writes the same tree byte for
 // byte as the build did.
 #include "DataTestSupport.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace datatest {
 namespace {
@@ -32,22 +31,6 @@ std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& root)
     return files;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "halcyra-data-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            fs::remove_all(path, ec);
-    }
-};
-
 TEST(DataDeterminism, GeneratingAgainWritesTheSameBytes)
 {
     const fs::path build = BuildDir();
@@ -55,9 +38,8 @@ TEST(DataDeterminism, GeneratingAgainWritesTheSameBytes)
     ASSERT_TRUE(fs::is_regular_file(generator)) << generator << " (set HALCYRA_BUILD_DIR to the build folder)";
     ASSERT_TRUE(fs::is_directory(build / "Data"));
 
-    TempDir temp;
-    ASSERT_FALSE(temp.path.empty());
-    const fs::path out = temp.path / "Data";
+    const TempFolder temp("data");
+    const fs::path out = temp.Path() / "Data";
     const std::string command = "'" + generator.string() + "' '" + out.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
