@@ -33,5 +33,23 @@ function(halcyra_target_flags target)
   # clang knows only UTF-8 as execution charset; its builds (fuzzing) keep UTF-8 texts.
   if("CHARSET" IN_LIST ARGN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${HALCYRA_CHARSET_FLAGS}>)
+    # __FILE__ (in every assertion) names a source from the tree's root: the
+    # folder the tree was cloned into may hold letters CP932 cannot spell.
+    target_compile_options(${target} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=>
+      $<$<COMPILE_LANGUAGE:CXX>:-fmacro-prefix-map=${CMAKE_BINARY_DIR}/=>)
   endif()
+endfunction()
+
+# halcyra_path_definitions(<target> <NAME> <path> [<NAME> <path>...]): each NAME
+# is a const char* holding its path byte for byte, a UTF-8 raw literal, so that
+# neither the execution charset nor a space, quote or backslash in the path
+# changes it.
+function(halcyra_path_definitions target)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    target_compile_definitions(${target} PRIVATE
+      "${name}=(reinterpret_cast<const char*>(u8R\"lxpath(${path})lxpath\"))")
+  endwhile()
 endfunction()

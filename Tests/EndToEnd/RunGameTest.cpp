@@ -178,11 +178,11 @@ TEST(RunGameTest, WithNoDataAnywhereOneLineSaysWhereItIsExpected)
     namespace fs = std::filesystem;
     // Beside the build's game, not in the temporary directory: the copy must
     // be allowed to run.
-    const TempFolder folder("nodata", fs::path(HALCYRA_EXE).parent_path());
+    const TempFolder folder("nodata", fs::path(lxtest::GameExe()).parent_path());
     const fs::path& top = folder.Path();
     fs::create_directories(top / "bin");
     fs::create_directories(top / "work");
-    fs::copy_file(HALCYRA_EXE, top / "bin" / "Halcyra");
+    fs::copy_file(lxtest::GameExe(), top / "bin" / "Halcyra");
 
     const GameRun run = gameprocess::Run(top / "work", {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=60"},
                                          240000, (top / "bin" / "Halcyra").string());
@@ -203,16 +203,16 @@ TEST(RunGameTest, WhenItCannotMoveToItsDataTheLineSaysWhy)
     const char* asan = std::getenv("ASAN_OPTIONS");
     const GameRun run = gameprocess::Run(
         elsewhere.Path(),
-        {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=30", "LD_PRELOAD=" HALCYRA_CHDIR_REFUSED,
+        {"HALCYRA_TEST_VIRTUAL_CLOCK=1", "HALCYRA_TEST_ESC_AFTER_FRAMES=30",
          // The sanitizer's runtime would insist on coming first.
          std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"},
-        240000);
+        240000, lxtest::GameExe(), lxtest::ChdirRefusedLibrary());
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_TRUE(MessageLines(run.errors).empty()) << run.errors;
     const std::vector<std::string> said = DataLines(run.errors);
     ASSERT_EQ(said.size(), 1u) << run.errors;
     EXPECT_NE(said[0].find(fs::canonical(elsewhere.Path()).string()), std::string::npos) << said[0];
-    EXPECT_NE(said[0].find(fs::canonical(HALCYRA_EXE).parent_path().string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(fs::canonical(lxtest::GameExe()).parent_path().string()), std::string::npos) << said[0];
     EXPECT_NE(said[0].find("has one, but the game cannot move there (" + std::string(std::strerror(EACCES)) + ")"),
               std::string::npos)
         << said[0];

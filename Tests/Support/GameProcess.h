@@ -1,11 +1,13 @@
-// Runs the real executable (HALCYRA_EXE, defined for the end-to-end test
-// folders) as a child process, as a script would start it.
+// Runs the real executable (lxtest::GameExe, the end-to-end test folders') as a
+// child process, as a script would start it.
 #pragma once
 
+#include "Support/BuildPaths.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,10 +33,25 @@ struct GameRun {
 // the test's environment, less any HALCYRA_TEST_ variable, plus extra
 // ("NAME=value" each, in place of the test's own NAME); kills it after
 // timeoutMs, which fails the test. exe is the program to start: the build's
-// game unless a test copied it elsewhere.
-inline GameRun Run(const std::filesystem::path& workDir, const std::vector<std::string>& extra, int timeoutMs,
-                   const std::string& exe = HALCYRA_EXE)
+// game unless a test copied it elsewhere. preload names a library to load
+// into it before its own (in place of the test's LD_PRELOAD).
+inline GameRun Run(const std::filesystem::path& workDir, const std::vector<std::string>& given, int timeoutMs,
+                   const std::string& exe = lxtest::GameExe(), const std::string& preload = {})
 {
+    GameRun run;
+    std::vector<std::string> extra = given;
+    // The loader splits LD_PRELOAD at spaces and colons, which a path may
+    // hold; it is handed the library as a descriptor of this process instead,
+    // kept open across exec.
+    int preloadFd = -1;
+    if (!preload.empty()) {
+        preloadFd = open(preload.c_str(), O_RDONLY | O_CLOEXEC);
+        if (preloadFd < 0) {
+            ADD_FAILURE() << "cannot open " << preload << ": " << std::strerror(errno);
+            return run;
+        }
+        extra.push_back("LD_PRELOAD=/proc/self/fd/" + std::to_string(preloadFd));
+    }
     auto replaced = [&](const char* e) {
         for (const std::string& x : extra)
             if (const size_t name = x.find('='); name != std::string::npos && std::strncmp(e, x.c_str(), name + 1) == 0)
@@ -53,18 +70,21 @@ inline GameRun Run(const std::filesystem::path& workDir, const std::vector<std::
 
     const std::string errPath =
         (std::filesystem::temp_directory_path() / ("halcyra-e2e-" + std::to_string(getpid()) + ".err")).string();
-    GameRun run;
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0)
             dup2(fd, STDERR_FILENO);
+        if (preloadFd >= 0)
+            fcntl(preloadFd, F_SETFD, 0);
         if (!workDir.empty() && chdir(workDir.c_str()) != 0)
             _exit(126);
         char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
         execve(exe.c_str(), argv, envp.data());
         _exit(127);
     }
+    if (preloadFd >= 0)
+        close(preloadFd);
     if (pid < 0)
         return run;
     int status = 0;

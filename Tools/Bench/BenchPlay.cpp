@@ -42,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -186,9 +187,18 @@ StartupRun RunGameOnce(const char* exe)
         return run;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    // The loader splits LD_PRELOAD at spaces and colons, which the build's
+    // path may hold: the library goes by a descriptor kept open across exec.
+    const int libFd = open(HALCYRA_FIRST_PRESENT, O_RDONLY | O_CLOEXEC);
+    if (libFd < 0) {
+        run.failure = std::string("cannot open ") + HALCYRA_FIRST_PRESENT + ": " + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return run;
+    }
 
     std::vector<std::string> env;
-    std::string preload = HALCYRA_FIRST_PRESENT;
+    std::string preload = "/proc/self/fd/" + std::to_string(libFd);
     std::string asan = "verify_asan_link_order=0";  // the preload comes before a sanitizer runtime
     for (char** e = environ; *e; ++e) {
         if (!std::strncmp(*e, "HALCYRA_TEST_", 13))
@@ -216,6 +226,7 @@ StartupRun RunGameOnce(const char* exe)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (errFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, libFd, libFd);  // to itself: clears close-on-exec
     char* argv[] = {const_cast<char*>(exe), nullptr};
 
     pid_t pid = -1;
@@ -223,6 +234,7 @@ StartupRun RunGameOnce(const char* exe)
     const int spawned = posix_spawn(&pid, exe, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    close(libFd);
     if (errFd >= 0)
         close(errFd);
     if (spawned != 0) {

@@ -95,8 +95,8 @@ function(_lx_add_test_shaders)
     endif()
     if(NOT test_target IN_LIST done)
       # Tests of the build step itself run the tool directly.
-      target_compile_definitions(${test_target} PRIVATE
-        LX_SHADERC="$<TARGET_FILE:lx_shaderc>" LX_GLSLANG="${LX_GLSLANG}" LX_SPIRV_CROSS="${LX_SPIRV_CROSS}")
+      halcyra_path_definitions(${test_target}
+        LX_SHADERC $<TARGET_FILE:lx_shaderc> LX_GLSLANG ${LX_GLSLANG} LX_SPIRV_CROSS ${LX_SPIRV_CROSS})
       list(APPEND done ${test_target})
     endif()
   endforeach()

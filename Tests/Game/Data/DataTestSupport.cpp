@@ -1,5 +1,6 @@
 #include "DataTestSupport.h"
 
+#include "Support/BuildPaths.h"
 #include "Support/HiddenWindow.h"
 
 #include <windows.h>
@@ -116,8 +117,7 @@ std::string BuildDir()
 
 std::string SourceRoot()
 {
-    // This file is Tests/Game/Data/DataTestSupport.cpp in the tree.
-    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    const std::filesystem::path root = lxtest::SourceDir();
     std::error_code ec;
     if (!std::filesystem::is_directory(root / "Src", ec))
         return {};

@@ -1,12 +1,12 @@
 // The generator, run again into a fresh folder, writes the same tree byte for
 // byte as the build did.
 #include "DataTestSupport.h"
+#include "Support/RunProgram.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -40,8 +40,7 @@ TEST(DataDeterminism, GeneratingAgainWritesTheSameBytes)
 
     const TempFolder temp("data");
     const fs::path out = temp.Path() / "Data";
-    const std::string command = "'" + generator.string() + "' '" + out.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(lxtest::RunProgram({generator.string(), out.string()}), 0) << generator << " " << out;
 
     const auto built = Tree(build / "Data");
     const auto again = Tree(out);

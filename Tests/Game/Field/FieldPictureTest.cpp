@@ -13,8 +13,10 @@
 
 #include "Application.h"
 #include "LxDirect3D.h"
-#include "LxTexture.h"
 
+#include "Support/BuildPaths.h"
+
+#include <DirectXTex.h>
 #include <Testing/AudioHooks.h>
 #include <Testing/D3D11Hooks.h>
 
@@ -43,7 +45,7 @@ std::string BuildDir()
 
 std::string ReferencePath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "field-reference.png").string();
+    return (lxtest::SourceDir() / "Tests" / "Game" / "Field" / "field-reference.png").string();
 }
 
 // The field comes from a real play scene, which wants the whole application.
@@ -103,18 +105,17 @@ std::vector<uint8_t> TileSummary(const std::vector<uint8_t>& rgba)
     return out;
 }
 
-// Read through the game's own texture loader, level 0 as it was stored.
+// Read through the game's image reader by its wide name: the narrow one is
+// CP932, which cannot spell every folder the tree may be cloned into.
 bool LoadReference(std::vector<uint8_t>& rgba)
 {
-    LxTexture texture;
-    if (!texture.Load(ReferencePath(), false, false, false) || texture.Desc.Width != UINT(kTilesX * 3) ||
-        texture.Desc.Height != UINT(kTilesY))
+    DirectX::TexMetadata md;
+    DirectX::ScratchImage image;
+    if (FAILED(DirectX::LoadFromWICFile(lxtest::WidePath(ReferencePath()).c_str(), DirectX::WIC_FLAGS_NONE, &md, image)) ||
+        md.format != DXGI_FORMAT_R8G8B8A8_UNORM || md.width != size_t(kTilesX * 3) || md.height != size_t(kTilesY))
         return false;
-    ID3D11Resource* resource = nullptr;
-    texture.SRV->GetResource(&resource);
-    const bool ok = lxtest::D3D11ReadTexture(static_cast<ID3D11Texture2D*>(resource), rgba);
-    resource->Release();
-    return ok;
+    rgba.assign(image.GetPixels(), image.GetPixels() + image.GetPixelsSize());
+    return true;
 }
 
 TEST(FieldPicture, HousesViewMatchesTheRecordedPicture)

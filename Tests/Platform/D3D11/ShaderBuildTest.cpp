@@ -1,13 +1,12 @@
 // The shader build step: what the embedded containers carry, and that a bad
 // shader stops the build with a message.
 #include "D3D11TestSupport.h"
+#include "Support/RunProgram.h"
 
 #include <D3D11/ShaderContainer.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -113,19 +112,10 @@ protected:
     {
         const std::filesystem::path in = dir / "Shader.hlsl";
         std::ofstream(in) << source;
-        const std::string cmd = std::string("'") + LX_SHADERC + "' --glslang '" + LX_GLSLANG + "' --spirv-cross '" + LX_SPIRV_CROSS +
-                                "' --stage " + stage + " --input '" + in.string() + "' --output '" + (dir / "Shader.h").string() +
-                                "' --symbol g_Shader 2>&1";
         ToolRun run{-1, {}};
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return run;
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            run.output.append(buf, n);
-        const int status = pclose(p);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.status = lxtest::RunProgram({LX_SHADERC, "--glslang", LX_GLSLANG, "--spirv-cross", LX_SPIRV_CROSS, "--stage", stage,
+                                         "--input", in.string(), "--output", (dir / "Shader.h").string(), "--symbol", "g_Shader"},
+                                        &run.output);
         return run;
     }
 

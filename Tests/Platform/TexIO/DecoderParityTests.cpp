@@ -5,6 +5,7 @@
 // JPEG is compared within a small tolerance. Hostile files: the regression
 // corpus of the fuzz targets goes through every reader.
 #include "TexFixtures.h"
+#include "Support/BuildPaths.h"
 
 #include <DirectXTex.h>
 
@@ -30,10 +31,10 @@ using namespace TexFixtures;
 
 namespace
 {
-    // Tests/Fuzz/corpus/<target> in the source tree; this file is Tests/Platform/TexIO/.
+    // Tests/Fuzz/corpus/<target> in the source tree.
     std::filesystem::path Corpus(const char* target)
     {
-        return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Fuzz" / "corpus" / target;
+        return lxtest::SourceDir() / "Tests" / "Fuzz" / "corpus" / target;
     }
 
     Bytes ReadAll(const std::filesystem::path& path)
