@@ -92,6 +92,14 @@ TEST_F(TextTest, WideCharToMultiByteRoundTrips)
 
 TEST_F(TextTest, MessageBoxConvertsCp932AndWritesToStderrWithoutDisplay)
 {
+    // Video comes up before the capture: the GL driver it loads may write
+    // notices of its own (Mesa's, for options set in the environment), which
+    // are not the message box's.
+    RegisterRecordingClass();
+    HWND window = MakeWindow();
+    ASSERT_NE(window, nullptr);
+    DestroyWindow(window);
+
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxA(nullptr, "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73",
                           "\x83\x47\x83\x89\x81\x5B", MB_OK),
