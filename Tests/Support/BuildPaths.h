@@ -6,8 +6,6 @@
 // as one of those narrow literals.
 #pragma once
 
-#include <windows.h>
-
 #include <filesystem>
 #include <string>
 
@@ -22,17 +20,5 @@ inline std::filesystem::path SourceDir() { return HALCYRA_SOURCE_DIR; }
 inline std::string GameExe() { return HALCYRA_EXE; }
 inline std::string ChdirRefusedLibrary() { return HALCYRA_CHDIR_REFUSED; }
 #endif
-
-// A path as the wide string the Windows-style file functions take: decoded
-// from UTF-8, letter by letter, not byte by byte.
-inline std::wstring WidePath(const std::filesystem::path& path)
-{
-    const std::string& bytes = path.native();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
-    return wide;
-}
 
 } // namespace lxtest

@@ -2,7 +2,7 @@
 // readers to exactly the texels the earlier stb-based reader gave. stb_image
 // stays here as that reference only, on our own generated files.
 #include "DataTestSupport.h"
-#include "Support/BuildPaths.h"
+#include "LxWindow.h"
 
 #include <DirectXTex.h>
 
@@ -42,9 +42,11 @@ TEST(DecodedPixels, EveryGeneratedPngAndBmpDecodesAsBefore)
         const std::vector<uint8_t> expected(ref, ref + size_t(w) * size_t(h) * 4);
         stbi_image_free(ref);
 
+        // The path is UTF-8: decoded letter by letter, not widened byte by byte.
+        const std::wstring wide = LxToWideString(entry.path().string(), CP_UTF8);
         DirectX::TexMetadata md;
         DirectX::ScratchImage image;
-        ASSERT_EQ(DirectX::LoadFromWICFile(lxtest::WidePath(entry.path()).c_str(), DirectX::WIC_FLAGS_ALL_FRAMES, &md, image), S_OK);
+        ASSERT_EQ(DirectX::LoadFromWICFile(wide.c_str(), DirectX::WIC_FLAGS_ALL_FRAMES, &md, image), S_OK);
         EXPECT_EQ(md.format, DXGI_FORMAT_R8G8B8A8_UNORM);
         ASSERT_EQ(md.width, size_t(w));
         ASSERT_EQ(md.height, size_t(h));

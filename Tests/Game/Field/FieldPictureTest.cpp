@@ -13,6 +13,7 @@
 
 #include "Application.h"
 #include "LxDirect3D.h"
+#include "LxWindow.h"
 
 #include "Support/BuildPaths.h"
 
@@ -105,13 +106,14 @@ std::vector<uint8_t> TileSummary(const std::vector<uint8_t>& rgba)
     return out;
 }
 
-// Read through the game's image reader by its wide name: the narrow one is
-// CP932, which cannot spell every folder the tree may be cloned into.
+// Read through the game's image reader by its wide name, decoded from UTF-8:
+// the narrow one is CP932, which cannot spell every folder the tree may be
+// cloned into.
 bool LoadReference(std::vector<uint8_t>& rgba)
 {
     DirectX::TexMetadata md;
     DirectX::ScratchImage image;
-    if (FAILED(DirectX::LoadFromWICFile(lxtest::WidePath(ReferencePath()).c_str(), DirectX::WIC_FLAGS_NONE, &md, image)) ||
+    if (FAILED(DirectX::LoadFromWICFile(LxToWideString(ReferencePath(), CP_UTF8).c_str(), DirectX::WIC_FLAGS_NONE, &md, image)) ||
         md.format != DXGI_FORMAT_R8G8B8A8_UNORM || md.width != size_t(kTilesX * 3) || md.height != size_t(kTilesY))
         return false;
     rgba.assign(image.GetPixels(), image.GetPixels() + image.GetPixelsSize());
